@@ -1,0 +1,81 @@
+#pragma once
+// Intrusive reference counting shared by every engine object.
+
+#include <cstdint>
+#include <utility>
+
+namespace engine {
+
+/// Base of every engine object: a reference count with retain, release and autorelease.
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain();
+    /// Drops one reference; the object is deleted when the count reaches zero.
+    void release();
+    /// Hands one reference to the current autorelease pool, which releases it at the end of the frame.
+    Ref* autorelease();
+    unsigned referenceCount() const { return refCount_; }
+
+    /// Number of engine objects alive right now (leak checks in tests).
+    static long liveObjects();
+
+protected:
+    Ref();
+
+private:
+    unsigned refCount_ = 1;
+};
+
+/// Retains in a slot, releasing what the slot held before (null allowed on both sides).
+template <class T>
+void assignRetained(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
+/// Owning smart pointer over Ref objects (retains on copy, releases on destruction).
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
+    RefPtr(const RefPtr& o) : p_(o.p_) { if (p_) p_->retain(); }
+    RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    ~RefPtr() { if (p_) p_->release(); }
+    RefPtr& operator=(const RefPtr& o) { assignRetained(p_, o.p_); return *this; }
+    RefPtr& operator=(RefPtr&& o) noexcept {
+        if (this != &o) { if (p_) p_->release(); p_ = std::exchange(o.p_, nullptr); }
+        return *this;
+    }
+    RefPtr& operator=(T* p) { assignRetained(p_, p); return *this; }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(const RefPtr& o) const { return p_ == o.p_; }
+    bool operator==(const T* o) const { return p_ == o; }
+    void reset() { if (p_) p_->release(); p_ = nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
+/// Creates an autoreleased T from init(args...), or null when init fails.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    T* obj = new T();
+    if (obj->init(std::forward<Args>(args)...)) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
+}  // namespace engine

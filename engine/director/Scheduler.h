@@ -1,0 +1,60 @@
+#pragma once
+// Timed calls and per-frame updates.
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/Selectors.h"
+
+namespace engine {
+
+class Node;
+
+/// Calls selectors on targets on a timetable and runs the per-frame updates of nodes.
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    /// First call after delay (after interval when delay is 0), then every interval, repeat + 1
+    /// calls in all (kRepeatForever: until unscheduled). Scheduling a (target, selector) pair that
+    /// is already scheduled only updates its interval.
+    void schedule(TickSelector selector, Ref* target, float interval, unsigned repeat, float delay,
+                  bool paused);
+    void unschedule(TickSelector selector, Ref* target);
+    void unscheduleAllForTarget(Ref* target);
+    bool isScheduled(TickSelector selector, const Ref* target) const;
+
+    /// Per-frame update of a node (its virtual update(dt)); lower priority values run first.
+    void scheduleUpdate(Node* target, int priority, bool paused);
+    void unscheduleUpdate(Node* target);
+
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(const Ref* target) const;
+
+    /// Queues a function to run on the main thread at the start of the next frame (any thread).
+    void performInMainThread(std::function<void()> fn);
+    /// Runs the queued functions (the director calls it once per frame).
+    void runPendingFunctions();
+
+    /// Per-frame updates, then timed calls, with dt seconds of game time.
+    void update(float dt);
+    /// Drops every timer, update and queued function.
+    void unscheduleAll();
+    size_t timerCount() const;
+
+private:
+    struct Timer;
+    struct UpdateEntry;
+    std::vector<Timer*> timers_;
+    std::vector<UpdateEntry> updates_;
+    bool updating_ = false;
+    std::mutex pendingMutex_;
+    std::vector<std::function<void()>> pending_;
+};
+
+}  // namespace engine
