@@ -15,6 +15,7 @@ class Renderer;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
+class TransitionScene;
 class View;
 
 enum class Projection { TwoD, ThreeD };
@@ -39,19 +40,36 @@ public:
     Projection projection() const;
 
     // Scenes -------------------------------------------------------------------------------------
+    // Every change but the first runWithScene is a request applied at the start of the next frame
+    // (step 2), in the order made; requests made by input handlers in step 1 apply in that same
+    // frame. A request made while a transition runs first ends the transition as if it had run
+    // to its end. A transition (TransitionScene) may be given to replaceScene or pushScene.
+
+    /// Runs the first scene at once (entered before this returns). With a scene already running
+    /// it is logged and treated as replaceScene.
     void runWithScene(Scene* scene);
+    /// The replaced scene exits and is cleaned up and released.
     void replaceScene(Scene* scene);
+    /// The scene under the pushed one exits (no cleanup) and enters again when it is popped.
     void pushScene(Scene* scene);
+    /// Popping the last scene ends the director.
     void popScene();
     void popToRootScene();
+    /// Ends every scene; nothing runs until runWithScene is called again.
     void end();
+    /// The scene being run: a transition while one lasts, else the top of the stack.
     Scene* runningScene() const;
+    /// The transition in progress, or null.
+    TransitionScene* runningTransition() const;
+    /// Scenes on the stack (a transition is not counted; its in-scene is).
     size_t sceneStackDepth() const;
+    bool hasPendingSceneChange() const;
     bool hasEnded() const;
 
     void pause();
     void resume();
     bool isPaused() const;
+    /// Background: mainLoop does nothing at all until startAnimation (platforms may skip calling it).
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const;
@@ -59,7 +77,9 @@ public:
     /// One frame of dt seconds: input, scene change, posted functions, update, draw, pool drain.
     void mainLoop(float dt);
     unsigned long frameCount() const;
+    /// Seconds per frame the platforms aim for (1/60 s by default).
     float animationInterval() const;
+    void setAnimationInterval(float seconds);
 
     // Services -----------------------------------------------------------------------------------
     Scheduler& scheduler();
@@ -75,6 +95,19 @@ private:
     Director();
     ~Director();
     struct State;
+    struct Request;
+    void resetState();
+    void applyRequests();
+    void apply(const Request& request);
+    void enterFirst(Scene* scene);
+    void replaceNow(Scene* scene);
+    void pushNow(Scene* scene);
+    void popNow();
+    void popToRootNow();
+    void endNow();
+    void startTransition(TransitionScene* transition, bool replacing);
+    void finishTransition();
+    bool canEnter(Scene* scene, const char* what) const;
     std::unique_ptr<State> s_;
 };
 

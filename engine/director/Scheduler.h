@@ -2,6 +2,7 @@
 // Timed calls and per-frame updates.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -49,11 +50,28 @@ public:
 
 private:
     struct Timer;
-    struct UpdateEntry;
-    std::vector<Timer*> timers_;
-    std::vector<UpdateEntry> updates_;
+    struct UpdateEntry {
+        Node* target;
+        const Ref* key;        // target as a Ref, compared without converting a possibly dead pointer
+        int priority;
+        unsigned long order;   // ties between equal priorities: first scheduled runs first
+        bool paused;
+        bool removed;          // unscheduled while the update loop runs; dropped after it
+    };
+    Timer* findTimer(TickSelector selector, const Ref* target) const;
+    UpdateEntry* findUpdate(const Ref* target);
+    const UpdateEntry* findUpdate(const Ref* target) const;
+    /// The paused state a new entry of this target joins: that of its existing entries, if any.
+    bool inheritedPause(const Ref* target, bool requested) const;
+    void insertUpdate(const UpdateEntry& entry);
+    void compact();
+
+    std::vector<std::unique_ptr<Timer>> timers_;   // in order of scheduling
+    std::vector<UpdateEntry> updates_;             // sorted by (priority, order)
+    std::vector<UpdateEntry> addedUpdates_;        // scheduled during the loop; merged after it
+    unsigned long nextOrder_ = 0;
     bool updating_ = false;
-    std::mutex pendingMutex_;
+    mutable std::mutex pendingMutex_;
     std::vector<std::function<void()>> pending_;
 };
 

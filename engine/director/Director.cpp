@@ -1,0 +1,419 @@
+#include "engine/director/Director.h"
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineReset.h"
+#include "engine/base/Log.h"
+#include "engine/director/Accelerometer.h"
+#include "engine/director/KeypadDispatcher.h"
+#include "engine/director/Scheduler.h"
+#include "engine/director/TouchDispatcher.h"
+#include "engine/director/Transition.h"
+#include "engine/director/View.h"
+#include "engine/nodes/Renderer.h"
+#include "engine/nodes/Scene.h"
+
+namespace engine {
+
+namespace {
+constexpr Size kDefaultWinSize{320, 480};
+constexpr float kDefaultInterval = 1.0f / 60;
+}  // namespace
+
+struct Director::Request {
+    enum Kind { Replace, Push, Pop, PopToRoot, End } kind;
+    RefPtr<Scene> scene;
+};
+
+struct Director::State {
+    View* view = nullptr;
+    Renderer* renderer = nullptr;
+    Projection projection = Projection::ThreeD;
+    std::vector<RefPtr<Scene>> stack;         // bottom to top
+    RefPtr<TransitionScene> transition;       // runs in place of the top while it lasts
+    std::vector<Request> requests;            // applied at the start of the next frame
+    bool paused = false;
+    bool animating = true;
+    bool ended = false;
+    unsigned long frames = 0;
+    float interval = kDefaultInterval;
+
+    Scheduler scheduler;
+    ActionManager actionManager;
+    TouchDispatcher touchDispatcher;
+    KeypadDispatcher keypadDispatcher;
+    Accelerometer accelerometer;
+
+    Scene* top() const { return stack.empty() ? nullptr : stack.back().get(); }
+    bool inStack(const Scene* s) const {
+        return std::any_of(stack.begin(), stack.end(), [s](const auto& r) { return r.get() == s; });
+    }
+};
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during static destruction still reach the scheduler.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director() : s_(std::make_unique<State>()) {}
+
+Director::~Director() = default;
+
+// Reset ---------------------------------------------------------------------------------------
+
+void Director::reset() { instance().resetState(); }
+
+void Director::resetState() {
+    State& s = *s_;
+    // Take everything out of the state first, so life-cycle calls made during the teardown (a
+    // layer unregistering its handlers) see an empty director and cannot re-enter the stack.
+    std::vector<RefPtr<Scene>> scenes;
+    if (s.transition) {
+        scenes.emplace_back(s.transition.get());
+        if (s.transition->outScene() && !s.inStack(s.transition->outScene()))
+            scenes.emplace_back(s.transition->outScene());
+    }
+    for (auto it = s.stack.rbegin(); it != s.stack.rend(); ++it) scenes.push_back(*it);
+    RefPtr<TransitionScene> transition = std::move(s.transition);
+    s.transition.reset();
+    s.stack.clear();
+    s.requests.clear();
+
+    for (auto& scene : scenes)
+        if (scene->isRunning()) scene->onExit();
+    for (auto& scene : scenes) scene->cleanup();
+    if (transition) transition->releaseScenes();
+    transition.reset();
+    scenes.clear();
+
+    s.scheduler.unscheduleAll();
+    s.actionManager.removeAllActions();
+    s.touchDispatcher.removeAllDelegates();
+    s.touchDispatcher.setDispatchEvents(true);
+    s.keypadDispatcher.removeAllDelegates();
+    s.accelerometer.removeAllDelegates();
+    if (s.view) s.view->resetInput();
+    s.renderer = nullptr;
+    s.paused = false;
+    s.animating = true;
+    s.ended = false;
+    s.frames = 0;
+    s.interval = kDefaultInterval;
+    s.projection = Projection::ThreeD;
+
+    runEngineResetHooks();
+    AutoreleasePool::current().drain();
+}
+
+// View and coordinates ------------------------------------------------------------------------
+
+View* Director::openGLView() const { return s_->view; }
+
+void Director::setOpenGLView(View* view) { s_->view = view; }
+
+Size Director::winSize() const {
+    if (s_->view && s_->view->hasDesignResolution()) return s_->view->designResolutionSize();
+    return kDefaultWinSize;
+}
+
+Vec2 Director::convertToGL(Vec2 viewPoint) const {
+    if (s_->view) return s_->view->convertToGL(viewPoint);
+    return {viewPoint.x, kDefaultWinSize.height - viewPoint.y};
+}
+
+Vec2 Director::convertToUI(Vec2 glPoint) const {
+    if (s_->view) return s_->view->convertToUI(glPoint);
+    return {glPoint.x, kDefaultWinSize.height - glPoint.y};
+}
+
+void Director::setProjection(Projection p) { s_->projection = p; }
+
+Projection Director::projection() const { return s_->projection; }
+
+// Scene requests ------------------------------------------------------------------------------
+
+bool Director::canEnter(Scene* scene, const char* what) const {
+    if (!scene) {
+        log("Director: %s without a scene ignored", what);
+        return false;
+    }
+    Scene* target = scene;
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) target = t->inScene();
+    if (s_->inStack(target) || (s_->transition && s_->transition.get() == scene)) {
+        log("Director: %s of a scene that is already on the stack ignored", what);
+        return false;
+    }
+    return true;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director: runWithScene without a scene ignored");
+        return;
+    }
+    if (s_->top() || s_->transition) {
+        log("Director: runWithScene while a scene runs; replacing it instead");
+        replaceScene(scene);
+        return;
+    }
+    if (!canEnter(scene, "runWithScene")) return;
+    enterFirst(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director: replaceScene without a scene ignored");
+        return;
+    }
+    s_->requests.push_back({Request::Replace, scene});
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director: pushScene without a scene ignored");
+        return;
+    }
+    s_->requests.push_back({Request::Push, scene});
+}
+
+void Director::popScene() { s_->requests.push_back({Request::Pop, nullptr}); }
+
+void Director::popToRootScene() { s_->requests.push_back({Request::PopToRoot, nullptr}); }
+
+void Director::end() { s_->requests.push_back({Request::End, nullptr}); }
+
+Scene* Director::runningScene() const {
+    if (s_->transition) return s_->transition.get();
+    return s_->top();
+}
+
+TransitionScene* Director::runningTransition() const { return s_->transition.get(); }
+
+size_t Director::sceneStackDepth() const { return s_->stack.size(); }
+
+bool Director::hasPendingSceneChange() const { return !s_->requests.empty(); }
+
+bool Director::hasEnded() const { return s_->ended; }
+
+// Applying changes ----------------------------------------------------------------------------
+
+void Director::applyRequests() {
+    // A life-cycle call may make a new request; it waits for the next frame.
+    std::vector<Request> batch;
+    batch.swap(s_->requests);
+    for (const Request& r : batch) {
+        if (s_->transition) finishTransition();
+        apply(r);
+    }
+}
+
+void Director::apply(const Request& r) {
+    switch (r.kind) {
+        case Request::Replace:
+            if (!s_->top()) {
+                if (canEnter(r.scene.get(), "replaceScene")) enterFirst(r.scene.get());
+            } else if (canEnter(r.scene.get(), "replaceScene")) {
+                replaceNow(r.scene.get());
+            }
+            break;
+        case Request::Push:
+            if (!s_->top()) {
+                if (canEnter(r.scene.get(), "pushScene")) enterFirst(r.scene.get());
+            } else if (canEnter(r.scene.get(), "pushScene")) {
+                pushNow(r.scene.get());
+            }
+            break;
+        case Request::Pop: popNow(); break;
+        case Request::PopToRoot: popToRootNow(); break;
+        case Request::End: endNow(); break;
+    }
+}
+
+void Director::enterFirst(Scene* scene) {
+    // Nothing to fade from: a transition given as the first scene runs its in-scene directly.
+    RefPtr<Scene> keep(scene);
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) scene = t->inScene();
+    s_->ended = false;
+    s_->stack.emplace_back(scene);
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceNow(Scene* scene) {
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
+        startTransition(t, true);
+        return;
+    }
+    RefPtr<Scene> old = s_->stack.back();
+    s_->stack.pop_back();
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old.reset();
+    s_->stack.emplace_back(scene);
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::pushNow(Scene* scene) {
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
+        startTransition(t, false);
+        return;
+    }
+    s_->top()->onExit();
+    s_->stack.emplace_back(scene);
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::popNow() {
+    if (s_->stack.empty()) {
+        log("Director: popScene with no scene ignored");
+        return;
+    }
+    if (s_->stack.size() == 1) {
+        endNow();
+        return;
+    }
+    RefPtr<Scene> old = s_->stack.back();
+    s_->stack.pop_back();
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old.reset();
+    Scene* under = s_->top();
+    under->onEnter();
+    under->onEnterTransitionDidFinish();
+}
+
+void Director::popToRootNow() {
+    if (s_->stack.size() <= 1) return;
+    RefPtr<Scene> old = s_->stack.back();
+    s_->stack.pop_back();
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old.reset();
+    // The scenes in between exited when they were covered; they only need their cleanup.
+    while (s_->stack.size() > 1) {
+        RefPtr<Scene> covered = s_->stack.back();
+        s_->stack.pop_back();
+        covered->cleanup();
+    }
+    Scene* root = s_->top();
+    root->onEnter();
+    root->onEnterTransitionDidFinish();
+}
+
+void Director::endNow() {
+    std::vector<RefPtr<Scene>> scenes(s_->stack.rbegin(), s_->stack.rend());
+    s_->stack.clear();
+    if (!scenes.empty()) {
+        scenes.front()->onExitTransitionDidStart();
+        scenes.front()->onExit();
+    }
+    for (auto& scene : scenes) scene->cleanup();
+    s_->ended = true;
+}
+
+void Director::startTransition(TransitionScene* transition, bool replacing) {
+    RefPtr<TransitionScene> keep(transition);
+    Scene* in = transition->inScene();
+    RefPtr<Scene> out = s_->stack.back();
+    if (replacing) s_->stack.pop_back();
+    s_->stack.emplace_back(in);
+    s_->transition = transition;
+    transition->begin(out.get(), replacing);
+    s_->touchDispatcher.setDispatchEvents(false);
+    transition->onEnter();
+    out->onExitTransitionDidStart();
+    in->onEnter();
+}
+
+void Director::finishTransition() {
+    RefPtr<TransitionScene> t = std::move(s_->transition);
+    s_->transition.reset();
+    if (!t) return;
+    if (Scene* out = t->outScene()) {
+        out->onExit();
+        if (t->replacesOutScene()) out->cleanup();
+    }
+    t->onExit();
+    t->cleanup();
+    s_->touchDispatcher.setDispatchEvents(true);
+    if (Scene* in = t->inScene()) in->onEnterTransitionDidFinish();
+    t->releaseScenes();
+}
+
+// Running -------------------------------------------------------------------------------------
+
+void Director::pause() { s_->paused = true; }
+
+void Director::resume() { s_->paused = false; }
+
+bool Director::isPaused() const { return s_->paused; }
+
+void Director::stopAnimation() { s_->animating = false; }
+
+void Director::startAnimation() { s_->animating = true; }
+
+bool Director::isAnimating() const { return s_->animating; }
+
+void Director::mainLoop(float dt) {
+    State& s = *s_;
+    if (!s.animating) return;
+    if (!(dt >= 0)) dt = 0;  // negative or NaN from a confused clock
+
+    // (1) input queued since the previous frame
+    if (s.view) s.view->deliverQueuedEvents(s.touchDispatcher, s.keypadDispatcher, s.accelerometer);
+    // (2) scene changes
+    applyRequests();
+    // (3) functions posted from other threads
+    s.scheduler.runPendingFunctions();
+    // (4) update: actions, per-frame updates, timed calls, then the transition's clock
+    if (!s.paused) {
+        s.actionManager.update(dt);
+        s.scheduler.update(dt);
+        if (s.transition) {
+            s.transition->step(dt);
+            if (s.transition->isDone()) finishTransition();
+        }
+    }
+    // (5) draw, in window points; the renderer maps them to the frame
+    if (s.renderer) {
+        if (Scene* scene = runningScene()) scene->visit(*s.renderer, AffineTransform::identity());
+    }
+    // (6)
+    AutoreleasePool::current().drain();
+    ++s.frames;
+}
+
+unsigned long Director::frameCount() const { return s_->frames; }
+
+float Director::animationInterval() const { return s_->interval; }
+
+void Director::setAnimationInterval(float seconds) {
+    ENGINE_ASSERT(seconds > 0, "animation interval must be positive");
+    if (seconds > 0) s_->interval = seconds;
+}
+
+// Services ------------------------------------------------------------------------------------
+
+Scheduler& Director::scheduler() { return s_->scheduler; }
+
+ActionManager& Director::actionManager() { return s_->actionManager; }
+
+TouchDispatcher& Director::touchDispatcher() { return s_->touchDispatcher; }
+
+KeypadDispatcher& Director::keypadDispatcher() { return s_->keypadDispatcher; }
+
+Accelerometer& Director::accelerometer() { return s_->accelerometer; }
+
+void Director::setRenderer(Renderer* renderer) { s_->renderer = renderer; }
+
+Renderer* Director::renderer() const { return s_->renderer; }
+
+}  // namespace engine
