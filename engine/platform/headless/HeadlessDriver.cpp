@@ -1,0 +1,226 @@
+#include "engine/platform/headless/HeadlessDriver.h"
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/View.h"
+#include "engine/nodes/Scene.h"
+#include "engine/services/NotificationCenter.h"
+
+namespace engine {
+
+namespace {
+
+/// Frames covering the time, rounded up; a little slack so that 0.1 s is 6 frames whatever the
+/// rounding of seconds * 60.
+int framesFor(double seconds) {
+    if (!(seconds > 0)) return 0;  // also NaN
+    if (seconds > HeadlessDriver::kMaxAdvanceSeconds) {
+        log("HeadlessDriver: %g s is longer than a run simulates; cut to %g s", seconds,
+            HeadlessDriver::kMaxAdvanceSeconds);
+        seconds = HeadlessDriver::kMaxAdvanceSeconds;
+    }
+    return static_cast<int>(std::ceil(seconds * HeadlessDriver::kFramesPerSecond - 1e-6));
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver() = default;
+
+HeadlessDriver::~HeadlessDriver() { stop(); }
+
+bool HeadlessDriver::start(Application& app, Size frameSizePixels) {
+    return launch(app, frameSizePixels);
+}
+
+bool HeadlessDriver::start(const AppFactory& factory, Size frameSizePixels) {
+    if (started_) {
+        log("HeadlessDriver: already started; start ignored");
+        return false;
+    }
+    std::unique_ptr<Application> app = factory ? factory() : nullptr;
+    if (!app) {
+        log("HeadlessDriver: the application factory gave no application");
+        return false;
+    }
+    ownedApp_ = std::move(app);
+    return launch(*ownedApp_, frameSizePixels);
+}
+
+bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
+    if (started_) {
+        log("HeadlessDriver: already started; start ignored");
+        return false;
+    }
+    if (!(frameSizePixels.width >= 1 && frameSizePixels.height >= 1)) {
+        log("HeadlessDriver: frame size %gx%g is not usable; using 640x960",
+            static_cast<double>(frameSizePixels.width), static_cast<double>(frameSizePixels.height));
+        frameSizePixels = {640, 960};
+    }
+    // Headless runs always record; a device left over from another platform would make sound.
+    if (!SoundEngine::instance().recordingDevice()) SoundEngine::instance().setDevice(nullptr);
+    if (!JavaSide::recordingBackend()) JavaSide::setBackend(nullptr);
+    if (!Application::recordingBackend()) Application::setBackend(nullptr);
+
+    view_ = std::make_unique<View>(frameSizePixels);
+    Director::instance().setOpenGLView(view_.get());
+    app_ = &app;
+    started_ = true;
+    inBackground_ = false;
+    framesRun_ = 0;
+    return app.run();
+}
+
+void HeadlessDriver::stop() {
+    if (!started_) return;
+    started_ = false;
+    // Scenes first (they may still reach the application or the view while leaving), then the
+    // application, then the view.
+    Director::reset();
+    app_ = nullptr;
+    ownedApp_.reset();
+    if (Director::instance().openGLView() == view_.get()) Director::instance().setOpenGLView(nullptr);
+    view_.reset();
+}
+
+void HeadlessDriver::setLanguage(const std::string& code) {
+    if (!Application::recordingBackend()) Application::setBackend(nullptr);
+    Application::recordingBackend()->setLanguageCode(code);
+}
+
+bool HeadlessDriver::requireStarted(const char* what) const {
+    if (started_) return true;
+    log("HeadlessDriver: %s before start ignored", what);
+    return false;
+}
+
+// Time ---------------------------------------------------------------------------------------
+
+int HeadlessDriver::advance(double seconds) {
+    if (!requireStarted("advance")) return 0;
+    const int frames = framesFor(seconds);
+    for (int i = 0; i < frames; ++i) frame();
+    return frames;
+}
+
+void HeadlessDriver::frame() {
+    if (!requireStarted("frame")) return;
+    Director::instance().mainLoop(kFrameSeconds);
+    ++framesRun_;
+}
+
+// Input --------------------------------------------------------------------------------------
+
+Vec2 HeadlessDriver::windowToViewPixels(Vec2 windowPoint) const {
+    if (!view_) return windowPoint;
+    return view_->convertToUI(windowPoint);
+}
+
+Vec2 HeadlessDriver::toViewPixels(Vec2 point, TouchSpace space) const {
+    return space == TouchSpace::Window ? windowToViewPixels(point) : point;
+}
+
+void HeadlessDriver::touch(TouchPhase phase, const std::vector<Finger>& fingers, TouchSpace space) {
+    if (!requireStarted("touch") || fingers.empty()) return;
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const Finger& f : fingers) {
+        Vec2 p = toViewPixels(f.point, space);
+        ids.push_back(f.id);
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+    }
+    const int n = static_cast<int>(ids.size());
+    switch (phase) {
+        case TouchPhase::Began: view_->handleTouchesBegin(n, ids.data(), xs.data(), ys.data()); break;
+        case TouchPhase::Moved: view_->handleTouchesMove(n, ids.data(), xs.data(), ys.data()); break;
+        case TouchPhase::Ended: view_->handleTouchesEnd(n, ids.data(), xs.data(), ys.data()); break;
+        case TouchPhase::Cancelled: view_->handleTouchesCancel(n, ids.data(), xs.data(), ys.data()); break;
+    }
+}
+
+void HeadlessDriver::down(int id, Vec2 point, TouchSpace space) { touch(TouchPhase::Began, {{id, point}}, space); }
+void HeadlessDriver::move(int id, Vec2 point, TouchSpace space) { touch(TouchPhase::Moved, {{id, point}}, space); }
+void HeadlessDriver::up(int id, Vec2 point, TouchSpace space) { touch(TouchPhase::Ended, {{id, point}}, space); }
+void HeadlessDriver::cancel(int id, Vec2 point, TouchSpace space) {
+    touch(TouchPhase::Cancelled, {{id, point}}, space);
+}
+
+void HeadlessDriver::tap(Vec2 point, int id, TouchSpace space) {
+    if (!requireStarted("tap")) return;
+    down(id, point, space);
+    frame();
+    up(id, point, space);
+    frame();
+}
+
+void HeadlessDriver::drag(Vec2 from, Vec2 to, double seconds, int id, TouchSpace space) {
+    if (!requireStarted("drag")) return;
+    down(id, from, space);
+    frame();
+    const int steps = std::max(1, framesFor(seconds));
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        move(id, i == steps ? to : from + (to - from) * t, space);
+        frame();
+    }
+    up(id, to, space);
+    frame();
+}
+
+void HeadlessDriver::backKey() {
+    if (requireStarted("back key")) view_->handleBackKey();
+}
+
+void HeadlessDriver::accelerate(double x, double y, double z) {
+    if (requireStarted("accelerometer sample")) view_->handleAcceleration(x, y, z, elapsedSeconds());
+}
+
+// Life cycle ---------------------------------------------------------------------------------
+
+void HeadlessDriver::enterBackground() {
+    if (!requireStarted("enter background")) return;
+    if (inBackground_) return;  // a platform sends it once
+    inBackground_ = true;
+    app_->applicationDidEnterBackground();
+}
+
+void HeadlessDriver::enterForeground() {
+    if (!requireStarted("enter foreground")) return;
+    if (!inBackground_) return;
+    inBackground_ = false;
+    app_->applicationWillEnterForeground();
+}
+
+void HeadlessDriver::recreateSurface() {
+    if (!requireStarted("surface re-creation")) return;
+    NotificationCenter::instance().postNotification(kEventComeToForeground);
+}
+
+// Looking at the run -------------------------------------------------------------------------
+
+Director& HeadlessDriver::director() const { return Director::instance(); }
+Scene* HeadlessDriver::runningScene() const { return Director::instance().runningScene(); }
+SoundEngine& HeadlessDriver::sound() const { return SoundEngine::instance(); }
+RecordingAudioDevice* HeadlessDriver::audioDevice() const { return SoundEngine::instance().recordingDevice(); }
+RecordingJavaBackend* HeadlessDriver::java() const { return JavaSide::recordingBackend(); }
+RecordingAppBackend* HeadlessDriver::appBackend() const { return Application::recordingBackend(); }
+UserDefaults& HeadlessDriver::defaults() const { return UserDefaults::instance(); }
+
+ServiceSnapshot HeadlessDriver::takeSnapshot() {
+    ServiceSnapshot s;
+    SoundEngine& sound = SoundEngine::instance();
+    s.music = sound.music();
+    s.effectsVolume = sound.effectsVolume();
+    s.effects = sound.takeStartedEffects();
+    if (auto* j = java()) s.java = j->takeCalls();
+    if (auto* a = appBackend()) {
+        s.urls = a->urls();
+        s.messages = a->messageBoxes();
+    }
+    s.defaults = UserDefaults::instance().entries();
+    return s;
+}
+
+}  // namespace engine

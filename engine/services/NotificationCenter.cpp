@@ -1,0 +1,69 @@
+#include "engine/services/NotificationCenter.h"
+
+#include <algorithm>
+
+#include "engine/base/EngineReset.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+NotificationCenter& NotificationCenter::instance() {
+    static NotificationCenter* center = [] {
+        auto* c = new NotificationCenter();  // never destroyed
+        onEngineReset([c] {
+            for (auto& o : c->observers_) o->removed = true;  // a post in progress skips them
+            c->observers_.clear();
+        });
+        return c;
+    }();
+    return *center;
+}
+
+void NotificationCenter::addObserver(Ref* target, ObjectSelector selector, const std::string& name,
+                                     Ref* object) {
+    if (!target || !selector || name.empty()) {
+        log("NotificationCenter: observer without a target, method or name ignored");
+        return;
+    }
+    if (isObserving(target, name)) return;
+    observers_.push_back(std::make_shared<Observer>(Observer{target, selector, name, object}));
+}
+
+void NotificationCenter::removeWhere(const Ref* target, const std::string* name, int* count) {
+    auto gone = [&](const std::shared_ptr<Observer>& o) {
+        if (o->target != target || (name && o->name != *name)) return false;
+        o->removed = true;
+        if (count) ++*count;
+        return true;
+    };
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(), gone), observers_.end());
+}
+
+void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
+    removeWhere(target, &name, nullptr);
+}
+
+int NotificationCenter::removeAllObservers(Ref* target) {
+    int count = 0;
+    removeWhere(target, nullptr, &count);
+    return count;
+}
+
+bool NotificationCenter::isObserving(const Ref* target, const std::string& name) const {
+    return std::any_of(observers_.begin(), observers_.end(),
+                       [&](const auto& o) { return o->target == target && o->name == name; });
+}
+
+void NotificationCenter::postNotification(const std::string& name, Ref* object) {
+    // A snapshot, so that observers may add and remove registrations while being called; the
+    // shared entries carry the removal mark into the snapshot.
+    std::vector<std::shared_ptr<Observer>> snapshot;
+    for (const auto& o : observers_)
+        if (o->name == name && (!o->object || o->object == object)) snapshot.push_back(o);
+    for (const auto& o : snapshot) {
+        if (o->removed) continue;
+        (o->target->*(o->selector))(object);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Named notifications from one part of the engine or game to whoever registered for them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Selectors.h"
+
+namespace engine {
+
+/// Name posted after the drawing surface was re-created (textures reloaded).
+inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
+
+/// Observers register a target and method for a name; posting calls them on the calling (main)
+/// thread, in order of registration. Targets are not retained (an observer holding its own
+/// registration must not keep itself alive): a target removes itself before it goes.
+class NotificationCenter {
+public:
+    static NotificationCenter& instance();
+
+    /// With an object filter, only posts of that object reach the observer; null takes them all.
+    /// Registering the same (target, name) again is ignored.
+    void addObserver(Ref* target, ObjectSelector selector, const std::string& name,
+                     Ref* object = nullptr);
+    void removeObserver(Ref* target, const std::string& name);
+    /// Removes every registration of the target; returns how many there were.
+    int removeAllObservers(Ref* target);
+    /// Calls each observer of the name with the posted object. Observers added during the post
+    /// are not called by it; observers removed during it are not called after their removal.
+    void postNotification(const std::string& name, Ref* object = nullptr);
+
+    bool isObserving(const Ref* target, const std::string& name) const;
+    size_t observerCount() const { return observers_.size(); }
+
+private:
+    NotificationCenter() = default;
+    struct Observer {
+        Ref* target;
+        ObjectSelector selector;
+        std::string name;
+        Ref* object;
+        bool removed = false;
+    };
+    void removeWhere(const Ref* target, const std::string* name, int* count);
+
+    std::vector<std::shared_ptr<Observer>> observers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "engine/services/UserDefaults.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "engine/base/EngineReset.h"
+#include "engine/base/Log.h"
+#include "engine/assets/FileUtils.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRootName = "userDefaults";
+// Keep text exactly as written: no whitespace trimming or conversion of line ends or tabs.
+constexpr unsigned kParseFlags =
+    (pugi::parse_default | pugi::parse_ws_pcdata) & ~(pugi::parse_eol | pugi::parse_wconv_attribute);
+
+const char* typeName(DefaultsType t) {
+    switch (t) {
+        case DefaultsType::Bool: return "bool";
+        case DefaultsType::Int: return "int";
+        case DefaultsType::Float: return "float";
+        case DefaultsType::Double: return "double";
+        case DefaultsType::String: return "string";
+    }
+    return "string";
+}
+
+bool typeFromName(const std::string& name, DefaultsType& out) {
+    static const std::pair<const char*, DefaultsType> kTypes[] = {
+        {"bool", DefaultsType::Bool},     {"int", DefaultsType::Int},
+        {"float", DefaultsType::Float},   {"double", DefaultsType::Double},
+        {"string", DefaultsType::String},
+    };
+    for (const auto& [n, t] : kTypes) {
+        if (name == n) {
+            out = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last;
+}
+
+/// The shortest text that reads back as the same value.
+template <class T>
+std::string shortestText(T value) {
+    char buffer[64];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::instance() {
+    static UserDefaults* store = [] {
+        auto* s = new UserDefaults();  // never destroyed
+        onEngineReset([s] { s->reload(); });
+        return s;
+    }();
+    return *store;
+}
+
+std::string UserDefaults::filePath() const {
+    return (fs::path(FileUtils::instance().writablePath()) / kFileName).string();
+}
+
+void UserDefaults::reload() {
+    loaded_ = false;
+    entries_.clear();
+}
+
+void UserDefaults::ensureLoaded() {
+    std::string path = filePath();
+    if (loaded_ && path == loadedPath_) return;
+    loaded_ = true;
+    loadedPath_ = path;
+    load();
+}
+
+void UserDefaults::load() {
+    entries_.clear();
+    const std::string& path = loadedPath_;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return;  // first run: nothing stored yet
+
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string content = buffer.str();
+
+    std::string problem;
+    pugi::xml_document doc;
+    if (!in) {
+        problem = "cannot be read";
+    } else {
+        pugi::xml_parse_result result = doc.load_buffer(content.data(), content.size(), kParseFlags);
+        if (!result) problem = std::string("is not valid XML (") + result.description() + ")";
+        else if (!doc.child(kRootName)) problem = "has no <userDefaults> element";
+    }
+    if (!problem.empty()) {
+        // Keep the damaged file for a look rather than overwrite it on the next flush.
+        const std::string aside = path + ".bad";
+        fs::rename(path, aside, ec);
+        log("UserDefaults: %s %s; starting empty%s", path.c_str(), problem.c_str(),
+            ec ? (", and it could not be moved aside: " + ec.message()).c_str()
+               : (", kept as " + aside).c_str());
+        return;
+    }
+
+    for (pugi::xml_node node : doc.child(kRootName).children("entry")) {
+        std::string key = node.attribute("key").as_string();
+        DefaultsType type;
+        if (key.empty() || !typeFromName(node.attribute("type").as_string(), type)) {
+            log("UserDefaults: entry without a key or with an unknown type skipped in %s", path.c_str());
+            continue;
+        }
+        entries_[key] = DefaultsEntry{type, node.text().get()};
+    }
+}
+
+bool UserDefaults::flush() {
+    ensureLoaded();
+    pugi::xml_document doc;
+    auto decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "utf-8";
+    pugi::xml_node root = doc.append_child(kRootName);
+    for (const auto& [key, entry] : entries_) {
+        pugi::xml_node node = root.append_child("entry");
+        node.append_attribute("key") = key.c_str();
+        node.append_attribute("type") = typeName(entry.type);
+        node.text().set(entry.text.c_str());
+    }
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+
+    const std::string data = out.str();
+    // Temporary file, sync, rename: a crash or a failed write keeps the previous file whole.
+    if (!FileUtils::writeFileAtomically(loadedPath_, data.data(), data.size())) {
+        log("UserDefaults: flush to %s failed; the previous file is kept", loadedPath_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void UserDefaults::set(const std::string& key, DefaultsType type, std::string text) {
+    if (key.empty()) {
+        log("UserDefaults: a value without a key is not stored");
+        return;
+    }
+    ensureLoaded();
+    entries_[key] = DefaultsEntry{type, std::move(text)};
+}
+
+void UserDefaults::setBoolForKey(const std::string& key, bool value) {
+    set(key, DefaultsType::Bool, value ? "true" : "false");
+}
+void UserDefaults::setIntForKey(const std::string& key, int value) {
+    set(key, DefaultsType::Int, std::to_string(value));
+}
+void UserDefaults::setFloatForKey(const std::string& key, float value) {
+    set(key, DefaultsType::Float, shortestText(value));
+}
+void UserDefaults::setDoubleForKey(const std::string& key, double value) {
+    set(key, DefaultsType::Double, shortestText(value));
+}
+void UserDefaults::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, DefaultsType::String, value);
+}
+
+bool UserDefaults::boolForKey(const std::string& key, bool fallback) {
+    ensureLoaded();
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return fallback;
+    const std::string& t = it->second.text;
+    if (t == "true" || t == "1") return true;
+    if (t == "false" || t == "0") return false;
+    return fallback;
+}
+
+int UserDefaults::intForKey(const std::string& key, int fallback) {
+    ensureLoaded();
+    auto it = entries_.find(key);
+    int v;
+    return it != entries_.end() && parseNumber(it->second.text, v) ? v : fallback;
+}
+
+float UserDefaults::floatForKey(const std::string& key, float fallback) {
+    ensureLoaded();
+    auto it = entries_.find(key);
+    float v;
+    return it != entries_.end() && parseNumber(it->second.text, v) ? v : fallback;
+}
+
+double UserDefaults::doubleForKey(const std::string& key, double fallback) {
+    ensureLoaded();
+    auto it = entries_.find(key);
+    double v;
+    return it != entries_.end() && parseNumber(it->second.text, v) ? v : fallback;
+}
+
+std::string UserDefaults::stringForKey(const std::string& key, const std::string& fallback) {
+    ensureLoaded();
+    auto it = entries_.find(key);
+    return it == entries_.end() ? fallback : it->second.text;
+}
+
+bool UserDefaults::hasKey(const std::string& key) {
+    ensureLoaded();
+    return entries_.count(key) != 0;
+}
+
+void UserDefaults::removeKey(const std::string& key) {
+    ensureLoaded();
+    entries_.erase(key);
+}
+
+const std::map<std::string, DefaultsEntry>& UserDefaults::entries() {
+    ensureLoaded();
+    return entries_;
+}
+
+}  // namespace engine

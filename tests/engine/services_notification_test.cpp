@@ -1,0 +1,114 @@
+// The notification centre: who gets a post, and changes to the observers while posting.
+
+#include <functional>
+
+#include "EngineTest.h"
+#include "engine/base/EngineReset.h"
+#include "engine/base/Value.h"
+#include "engine/services/NotificationCenter.h"
+
+namespace {
+
+using engine::NotificationCenter;
+using engine::Ref;
+
+/// Writes "name:object" into a shared journal when notified; may run an extra step.
+class Listener : public Ref {
+public:
+    Listener(std::string name, std::vector<std::string>* journal) : name_(std::move(name)), journal_(journal) {}
+    void notified(Ref* object) {
+        auto* s = dynamic_cast<engine::String*>(object);
+        journal_->push_back(name_ + ":" + (s ? s->text() : std::string("-")));
+        if (onNotify) onNotify();
+    }
+    std::function<void()> onNotify;
+
+private:
+    std::string name_;
+    std::vector<std::string>* journal_;
+};
+
+const auto kNotified = engine::objectSelector(&Listener::notified);
+using Journal = std::vector<std::string>;
+
+class NotificationCenterTest : public enginetest::EngineTest {
+protected:
+    NotificationCenter& center() { return NotificationCenter::instance(); }
+    Journal journal;
+};
+
+TEST_F(NotificationCenterTest, ObserversOfTheNameAreCalledInOrderWithTheObject) {
+    Listener a("a", &journal), b("b", &journal), other("other", &journal);
+    engine::String payload("x"), elsewhere("y");
+    center().addObserver(&a, kNotified, "event_come_to_foreground");
+    center().addObserver(&b, kNotified, "event_come_to_foreground", &payload);  // only posts of payload
+    center().addObserver(&a, kNotified, "event_come_to_foreground");  // again: ignored
+    center().addObserver(&other, kNotified, "another");
+
+    center().postNotification("event_come_to_foreground");
+    center().postNotification("event_come_to_foreground", &payload);
+    center().postNotification("event_come_to_foreground", &elsewhere);
+    center().postNotification("nobody listens");
+    EXPECT_EQ(journal, (Journal{"a:-", "a:x", "b:x", "a:y"}));
+
+    center().removeObserver(&a, "event_come_to_foreground");
+    journal.clear();
+    center().postNotification("event_come_to_foreground", &payload);
+    EXPECT_EQ(journal, (Journal{"b:x"}));
+
+    EXPECT_EQ(center().removeAllObservers(&b), 1);
+    EXPECT_EQ(center().removeAllObservers(&other), 1);
+    EXPECT_EQ(center().observerCount(), 0u);
+}
+
+TEST_F(NotificationCenterTest, ChangesDuringAPostAreSafe) {
+    Listener first("first", &journal), second("second", &journal), third("third", &journal),
+        late("late", &journal);
+    // first removes itself and the third, and adds a newcomer: the third is not called after its
+    // removal, the newcomer only from the next post on.
+    first.onNotify = [&] {
+        center().removeAllObservers(&first);
+        center().removeObserver(&third, "tick");
+        center().addObserver(&late, kNotified, "tick");
+    };
+    center().addObserver(&first, kNotified, "tick");
+    center().addObserver(&second, kNotified, "tick");
+    center().addObserver(&third, kNotified, "tick");
+
+    center().postNotification("tick");
+    EXPECT_EQ(journal, (Journal{"first:-", "second:-"}));
+    journal.clear();
+    center().postNotification("tick");
+    EXPECT_EQ(journal, (Journal{"second:-", "late:-"}));
+    center().removeAllObservers(&second);
+    center().removeAllObservers(&late);
+}
+
+TEST_F(NotificationCenterTest, APostInsideAPostAndAResetDuringOne) {
+    Listener outer("outer", &journal), inner("inner", &journal);
+    outer.onNotify = [&] { center().postNotification("inner"); };
+    center().addObserver(&outer, kNotified, "outer");
+    center().addObserver(&inner, kNotified, "inner");
+    center().postNotification("outer");
+    EXPECT_EQ(journal, (Journal{"outer:-", "inner:-"}));
+
+    journal.clear();
+    Listener resetter("resetter", &journal), after("after", &journal);
+    resetter.onNotify = [] { engine::runEngineResetHooks(); };
+    center().addObserver(&resetter, kNotified, "go");
+    center().addObserver(&after, kNotified, "go");
+    center().postNotification("go");
+    EXPECT_EQ(journal, (Journal{"resetter:-"}));
+    EXPECT_EQ(center().observerCount(), 0u);
+}
+
+TEST_F(NotificationCenterTest, IncompleteRegistrationsAreRefused) {
+    Listener a("a", &journal);
+    center().addObserver(nullptr, kNotified, "x");
+    center().addObserver(&a, nullptr, "x");
+    center().addObserver(&a, kNotified, "");
+    EXPECT_EQ(center().observerCount(), 0u);
+    EXPECT_TRUE(logContains("observer without a target"));
+}
+
+}  // namespace
