@@ -1,6 +1,7 @@
 #pragma once
 // Runs the actions of every node, frame by frame.
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
     /// Starts the action on the target (both retained while it runs); paused targets wait.
+    /// The entry of a target is paused or not when it is created; later adds keep its state.
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
@@ -38,12 +40,16 @@ private:
     struct Entry;
     Entry* find(const Node* target) const;
     Entry& entryFor(Node* target, bool paused);
-    void dropEntry(Node* target);
+    /// Takes the action at index i out of the entry (a hole while the entry is being stepped).
+    Action* takeAt(Entry& entry, size_t i);
+    /// Forgets an entry; while update runs, the entry object lives on until the end of it.
+    void dropEntry(Entry* entry);
+    /// Stops and releases removed actions once the bookkeeping is consistent again.
+    static void finishRemoved(std::vector<Action*>& removed);
 
     std::vector<Entry*> entries_;                        // in order of first action
     std::unordered_map<const Node*, Entry*> byTarget_;
-    Entry* current_ = nullptr;                           // target being stepped
-    bool currentSalvaged_ = false;
+    bool updating_ = false;                              // inside update(): entries are not erased
 };
 
 }  // namespace engine

@@ -1,0 +1,5 @@
+#include "ZebMenuPanel.h"
+
+template class ZebMenuForms<ZebMenuPanel>;
+
+void ZebMenuPanel::registerWithTouchDispatcher() { zeb::registerSharedTouches(this); }

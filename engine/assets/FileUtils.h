@@ -1,0 +1,66 @@
+#pragma once
+// Files by bare name: the read-only asset directory and the game's writable directory.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Finds assets by bare file name and reads and writes the game's own files.
+/// The two directories are configuration: an engine reset keeps them.
+///
+/// Names are trusted no further than the directory they belong to: a name that would resolve
+/// outside it (an absolute path elsewhere, "..") is refused with a log line, because asset and
+/// file names can come from data files (sheets name their picture, particle files their texture).
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // Assets --------------------------------------------------------------------------------------
+    /// Default: $SPLASHKIN_ASSETS when set, else "assets" relative to the working directory.
+    void setAssetDirectory(const std::string& dir);
+    const std::string& assetDirectory() const { return assetDir_; }
+    /// The path of an asset, or "" when the name is empty or escapes the asset directory.
+    /// Absolute paths are accepted when they lie inside the asset or the writable directory.
+    std::string fullPathForFilename(const std::string& name) const;
+    /// True when the name resolves to a regular file.
+    bool isFileExist(const std::string& name) const;
+    /// The whole file, or nothing (with a log line) when it is refused, missing or unreadable.
+    std::optional<std::vector<uint8_t>> getFileData(const std::string& name) const;
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+
+    // Writable directory ------------------------------------------------------------------------
+    /// Default: $XDG_DATA_HOME (else ~/.local/share) followed by "splashkin/".
+    void setWritablePath(const std::string& dir);
+    /// The writable directory, ending in '/'; created on first use.
+    std::string writablePath() const;
+    /// The configured writable directory, without creating it.
+    const std::string& writableDirectory() const { return writableDir_; }
+    /// The path of a file of the writable directory, or "" when the name escapes it.
+    std::string writablePathForFilename(const std::string& name) const;
+    bool isWritableFileExist(const std::string& name) const;
+    std::optional<std::vector<uint8_t>> readWritableFile(const std::string& name) const;
+    /// Replaces the file atomically: the old contents stay whole if anything fails.
+    bool writeWritableFile(const std::string& name, const void* data, size_t size) const;
+    bool writeWritableFile(const std::string& name, const std::vector<uint8_t>& data) const {
+        return writeWritableFile(name, data.data(), data.size());
+    }
+    bool writeWritableFile(const std::string& name, const std::string& text) const {
+        return writeWritableFile(name, text.data(), text.size());
+    }
+    bool removeWritableFile(const std::string& name) const;
+
+    /// Writes path + ".tmp", flushes it to disk, then renames it over path (and syncs the
+    /// directory), so a crash or a failed write never leaves a half-written file behind.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
+
+private:
+    FileUtils();
+    std::string assetDir_;
+    std::string writableDir_;
+};
+
+}  // namespace engine

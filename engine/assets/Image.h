@@ -1,0 +1,45 @@
+#pragma once
+// Decoded pictures in memory (RGBA, 8 bits a channel), and their PNG encoding.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+/// A decoded picture: width x height RGBA pixels, rows top to bottom, straight (not premultiplied) alpha.
+class Image {
+public:
+    Image() = default;
+    /// Takes ownership of the pixels; their size must be width * height * 4.
+    Image(int width, int height, std::vector<uint8_t> rgba);
+
+    /// Decodes a PNG, JPEG or any other format the image library knows; nothing on failure
+    /// (the reason goes to *error when given).
+    static std::optional<Image> decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+    /// Reads and decodes an asset by name; nothing (and a log line) when missing or undecodable.
+    static std::optional<Image> fromAsset(const std::string& name);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& pixels() { return pixels_; }
+    /// The pixel at (x, y) from the top-left corner; transparent black outside the picture.
+    Color4B pixelAt(int x, int y) const;
+    size_t byteSize() const { return pixels_.size(); }
+
+    /// PNG bytes; without alpha the picture is stored as RGB (alpha dropped, not blended).
+    std::optional<std::vector<uint8_t>> encodePNG(bool withAlpha = true) const;
+    /// Encodes and writes atomically to a full path.
+    bool savePNG(const std::string& path, bool withAlpha = true) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

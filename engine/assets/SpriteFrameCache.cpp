@@ -1,0 +1,236 @@
+#include "engine/assets/SpriteFrameCache.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/assets/PropertyList.h"
+#include "engine/assets/SpriteFrame.h"
+#include "engine/assets/Texture.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/base/EngineReset.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+
+namespace engine {
+
+namespace {
+
+struct FrameSpec {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+// Reads one frame entry of any of the sheet formats (0: separate numbers; 1 and 2: "frame",
+// "offset", "rotated", "sourceSize"; 3: "textureRect", "spriteOffset", "textureRotated",
+// "spriteSourceSize"). Nothing when the entry lacks its rectangle.
+std::optional<FrameSpec> readFrame(const Dictionary& d, const std::string& name, const std::string& sheet) {
+    FrameSpec f;
+    auto bad = [&](const char* why) -> std::optional<FrameSpec> {
+        log("SpriteFrameCache: skipped frame '%s' of '%s': %s", name.c_str(), sheet.c_str(), why);
+        return std::nullopt;
+    };
+    auto boolOf = [&](const char* key) {
+        auto* s = dynamic_cast<String*>(d.objectForKey(key));
+        return s && s->boolValue();
+    };
+    std::string rectText = d.stringForKey("frame", d.stringForKey("textureRect"));
+    if (!rectText.empty()) {
+        auto rect = rectFromString(rectText);
+        if (!rect) return bad("bad frame rectangle");
+        f.rect = *rect;
+        f.rotated = boolOf("rotated") || boolOf("textureRotated");
+        std::string offsetText = d.stringForKey("offset", d.stringForKey("spriteOffset", "{0,0}"));
+        auto offset = pointFromString(offsetText);
+        if (!offset) return bad("bad offset");
+        f.offset = *offset;
+        std::string sizeText = d.stringForKey("sourceSize", d.stringForKey("spriteSourceSize"));
+        if (sizeText.empty()) {
+            f.originalSize = f.rect.size;
+        } else {
+            auto size = sizeFromString(sizeText);
+            if (!size) return bad("bad source size");
+            f.originalSize = *size;
+        }
+    } else if (d.objectForKey("width") && d.objectForKey("height")) {
+        f.rect = Rect(d.floatForKey("x"), d.floatForKey("y"), d.floatForKey("width"), d.floatForKey("height"));
+        f.offset = Vec2(d.floatForKey("offsetX"), d.floatForKey("offsetY"));
+        f.originalSize = Size(std::fabs(d.floatForKey("originalWidth", f.rect.size.width)),
+                              std::fabs(d.floatForKey("originalHeight", f.rect.size.height)));
+    } else {
+        return bad("no frame rectangle");
+    }
+    if (f.rect.size.width < 0 || f.rect.size.height < 0 || !std::isfinite(f.rect.origin.x) ||
+        !std::isfinite(f.rect.origin.y) || !std::isfinite(f.rect.size.width) || !std::isfinite(f.rect.size.height))
+        return bad("bad frame rectangle");
+    return f;
+}
+
+std::string siblingPath(const std::string& plistName, const std::string& file) {
+    std::filesystem::path dir = std::filesystem::path(plistName).parent_path();
+    return dir.empty() ? file : (dir / file).string();
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::instance() {
+    static SpriteFrameCache* self = [] {
+        auto* cache = new SpriteFrameCache();  // never destroyed
+        onEngineReset([cache] { cache->removeSpriteFrames(); });
+        return cache;
+    }();
+    return *self;
+}
+
+SpriteFrameCache::SpriteFrameCache() = default;
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    return loadSheet(plistName, nullptr);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, const std::string& textureFileName) {
+    return loadSheet(plistName, &textureFileName);
+}
+
+bool SpriteFrameCache::loadSheet(const std::string& plistName, const std::string* textureFileName) {
+    if (loadedSheets_.count(plistName)) return true;
+    Dictionary* sheet = PropertyList::dictionaryFromFile(plistName);
+    if (!sheet) return false;  // logged
+    Dictionary* frames = sheet->dictionaryForKey("frames");
+    if (!frames) {
+        log("SpriteFrameCache: rejected '%s': no \"frames\" dict", plistName.c_str());
+        return false;
+    }
+    bool allPresent = true;
+    for (const auto& [name, obj] : frames->items())
+        if (!frames_.count(name)) allPresent = false;
+    if (allPresent) {
+        // Nothing to add, and the picture need not be loaded again.
+        loadedSheets_.insert(plistName);
+        return true;
+    }
+    std::string pictureName;
+    if (textureFileName) {
+        pictureName = *textureFileName;
+    } else {
+        Dictionary* meta = sheet->dictionaryForKey("metadata");
+        std::string named = meta ? meta->stringForKey("textureFileName", meta->stringForKey("realTextureFileName")) : "";
+        if (!named.empty()) {
+            pictureName = siblingPath(plistName, named);
+        } else {
+            std::filesystem::path p(plistName);
+            pictureName = p.replace_extension(".png").string();
+        }
+    }
+    Texture* texture = TextureCache::instance().addImage(pictureName);
+    if (!texture) {
+        log("SpriteFrameCache: rejected '%s': its picture '%s' does not load", plistName.c_str(), pictureName.c_str());
+        return false;
+    }
+    addSpriteFramesWithDictionary(sheet, texture);
+    loadedSheets_.insert(plistName);
+    return true;
+}
+
+int SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Texture* texture) {
+    if (!sheet || !texture) return 0;
+    Dictionary* frames = sheet->dictionaryForKey("frames");
+    if (!frames) return 0;
+    int added = 0;
+    for (const auto& [name, obj] : frames->items()) {
+        if (frames_.count(name)) continue;  // a frame in use keeps its identity
+        auto* entry = dynamic_cast<Dictionary*>(obj);
+        if (!entry) {
+            log("SpriteFrameCache: skipped frame '%s': not a dict", name.c_str());
+            continue;
+        }
+        auto spec = readFrame(*entry, name, texture->fileName());
+        if (!spec) continue;
+        auto* frame = new SpriteFrame();
+        frame->init(texture, spec->rect, spec->rotated, spec->offset, spec->originalSize);
+        frame->setName(name);
+        frames_[name] = frame;  // the cache's reference
+        ++added;
+    }
+    return added;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame || name.empty()) return;
+    frame->retain();
+    auto it = frames_.find(name);
+    if (it != frames_.end()) {
+        it->second->release();
+        it->second = frame;
+    } else {
+        frames_[name] = frame;
+    }
+    if (frame->name().empty()) frame->setName(name);
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second;
+}
+
+std::string SpriteFrameCache::nameOfSpriteFrame(const SpriteFrame* frame) const {
+    for (const auto& [name, f] : frames_)
+        if (f == frame) return name;
+    return {};
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) return;
+    SpriteFrame* f = it->second;
+    frames_.erase(it);
+    f->release();
+    // The sheet that had this frame is no longer whole; let it be loaded again.
+    loadedSheets_.clear();
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    bool removed = false;
+    for (auto it = frames_.begin(); it != frames_.end();) {
+        if (it->second->referenceCount() == 1) {
+            SpriteFrame* f = it->second;
+            it = frames_.erase(it);
+            f->release();
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed) loadedSheets_.clear();
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    auto all = std::move(frames_);
+    frames_.clear();
+    loadedSheets_.clear();
+    for (auto& [name, f] : all) f->release();
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
+    Dictionary* sheet = PropertyList::dictionaryFromFile(plistName);
+    Dictionary* frames = sheet ? sheet->dictionaryForKey("frames") : nullptr;
+    if (!frames) return;
+    for (const auto& [name, obj] : frames->items()) {
+        auto it = frames_.find(name);
+        if (it == frames_.end()) continue;
+        SpriteFrame* f = it->second;
+        frames_.erase(it);
+        f->release();
+    }
+    loadedSheets_.erase(plistName);
+}
+
+std::vector<std::string> SpriteFrameCache::frameNames() const {
+    std::vector<std::string> out;
+    out.reserve(frames_.size());
+    for (const auto& [name, f] : frames_) out.push_back(name);
+    return out;
+}
+
+}  // namespace engine

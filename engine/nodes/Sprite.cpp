@@ -1,0 +1,201 @@
+#include "engine/nodes/Sprite.h"
+
+#include "engine/assets/SpriteFrame.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/Texture.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Renderer.h"
+
+namespace engine {
+
+Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+
+Sprite* Sprite::create(const std::string& fileName) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithFile(fileName)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithTexture(texture)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithTexture(texture, rect, rotated)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithSpriteFrame(frame)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithSpriteFrameName(frameName)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite::Sprite() { anchorPoint_ = Vec2(0.5f, 0.5f); }
+
+Sprite::~Sprite() {
+    assignRetained(frame_, static_cast<SpriteFrame*>(nullptr));
+    assignRetained(texture_, static_cast<Texture*>(nullptr));
+}
+
+bool Sprite::init() { return true; }
+
+bool Sprite::initWithFile(const std::string& fileName) {
+    Texture* texture = TextureCache::instance().addImage(fileName);
+    if (!texture) {
+        log("Sprite: no sprite from file '%s'", fileName.c_str());
+        return false;
+    }
+    return initWithTexture(texture);
+}
+
+bool Sprite::initWithTexture(Texture* texture) {
+    if (!texture) {
+        log("Sprite: no sprite from a null texture");
+        return false;
+    }
+    return initWithTexture(texture, Rect(Vec2{}, texture->contentSize()), false);
+}
+
+bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+    if (!texture) {
+        log("Sprite: no sprite from a null texture");
+        return false;
+    }
+    assignRetained(texture_, texture);
+    updateBlendFromTexture();
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !frame->texture()) return false;
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName);
+    if (!frame) {
+        log("Sprite: no sprite frame named '%s'", frameName.c_str());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
+}
+
+std::string Sprite::pictureName() const {
+    if (frame_ && !frame_->name().empty()) return frame_->name();
+    return texture_ ? texture_->fileName() : std::string();
+}
+
+void Sprite::setTexture(Texture* texture) {
+    if (texture == texture_) return;
+    const bool hadTexture = texture_ != nullptr;
+    assignRetained(texture_, texture);
+    setFrameSlot(nullptr);  // the picture no longer comes from that frame
+    updateBlendFromTexture();
+    if (!hadTexture && texture) setTextureRect(Rect(Vec2{}, texture->contentSize()));
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    rect_ = rect;
+    rectRotated_ = rotated;
+    frameOffset_ = Vec2{};
+    if (frame_ && !isFrameDisplayed(frame_)) setFrameSlot(nullptr);
+    setContentSize(untrimmedSize);
+}
+
+Vec2 Sprite::offsetPosition() const {
+    return Vec2((contentSize_.width - rect_.size.width) / 2 + frameOffset_.x,
+                (contentSize_.height - rect_.size.height) / 2 + frameOffset_.y);
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame || !frame->texture()) {
+        log("Sprite: setDisplayFrame with no frame ignored");
+        return;
+    }
+    frame->retain();  // the sprite may hold the only other reference through frame_
+    if (texture_ != frame->texture()) {
+        assignRetained(texture_, frame->texture());
+        updateBlendFromTexture();
+    }
+    setFrameSlot(frame);
+    rect_ = frame->rect();
+    rectRotated_ = frame->isRotated();
+    frameOffset_ = frame->offset();
+    setContentSize(frame->originalSize());
+    frame->release();
+}
+
+SpriteFrame* Sprite::displayFrame() const {
+    if (frame_) return frame_;
+    if (!texture_) return nullptr;
+    return SpriteFrame::createWithTexture(texture_, rect_, rectRotated_, frameOffset_, contentSize_);
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame->texture() == texture_ && frame->rect() == rect_ && frame->isRotated() == rectRotated_;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& toWindow) {
+    if (!texture_) return;
+    TexturedQuad quad;
+    quad.texture = texture_;
+    quad.pixelRect = rect_;
+    quad.rotated = rectRotated_;
+    quad.size = rect_.size;
+    Vec2 offset = offsetPosition();
+    // A flipped sprite mirrors its whole content area, so a trimmed picture moves to the other side.
+    if (flipX_) offset.x = contentSize_.width - offset.x - rect_.size.width;
+    if (flipY_) offset.y = contentSize_.height - offset.y - rect_.size.height;
+    quad.offset = offset;
+    quad.flipX = flipX_;
+    quad.flipY = flipY_;
+    quad.tint = Color4B{color_.r, color_.g, color_.b, opacity_};
+    quad.blend = blend_;
+    renderer.drawQuad(toWindow, quad);
+}
+
+void Sprite::updateBlendFromTexture() {
+    if (blendSet_ || !texture_) return;
+    blend_ = texture_->hasPremultipliedAlpha() ? BlendFunc::alphaPremultiplied() : BlendFunc::alphaNonPremultiplied();
+}
+
+void Sprite::setFrameSlot(SpriteFrame* frame) { assignRetained(frame_, frame); }
+
+}  // namespace engine

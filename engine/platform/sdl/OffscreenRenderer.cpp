@@ -1,0 +1,159 @@
+#include "engine/platform/sdl/OffscreenRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+
+namespace engine {
+
+namespace {
+OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend asked) {
+    if (asked != OffscreenRenderer::Backend::Automatic) return asked;
+    const char* env = std::getenv("SPLASHKIN_RENDERER");
+    if (!env) return asked;
+    if (std::strcmp(env, "software") == 0) return OffscreenRenderer::Backend::Software;
+    if (std::strcmp(env, "opengl") == 0) return OffscreenRenderer::Backend::OpenGL;
+    return asked;
+}
+}  // namespace
+
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, int heightPixels,
+                                                             Backend backend) {
+    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > 16384 || heightPixels > 16384) {
+        log("renderer: no frame of %d x %d pixels", widthPixels, heightPixels);
+        return nullptr;
+    }
+    std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
+    r->width_ = widthPixels;
+    r->height_ = heightPixels;
+    if (!r->open(backendFromEnvironment(backend))) return nullptr;
+    return r;
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    if (Director::instance().renderer() == renderer_.get()) Director::instance().setRenderer(nullptr);
+    renderer_.reset();  // frees its textures while the SDL renderer still exists
+    closeSdl();
+}
+
+bool OffscreenRenderer::open(Backend backend) {
+    if (backend != Backend::Software) {
+        if (openGL()) return true;
+        if (backend == Backend::OpenGL) {
+            log("renderer: OpenGL was asked for and cannot be had");
+            return false;
+        }
+        log("renderer: no OpenGL off screen (%s); using SDL's software renderer", SDL_GetError());
+    }
+    return openSoftware();
+}
+
+bool OffscreenRenderer::openGL() {
+    // The video driver is chosen once per process; a desktop build that already opened a real
+    // driver gets a hidden window of that one instead.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoInit_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    window_ = SDL_CreateWindow("splashkin", 0, 0, width_, height_, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    for (const char* driver : {"opengl", "opengles2"}) {
+        if (!window_) break;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (sdl_) {
+            SDL_RendererInfo info;
+            if (SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, driver) == 0) {
+                glDriver_ = driver;
+                break;
+            }
+            SDL_DestroyRenderer(sdl_);  // SDL picked another driver than asked for
+            sdl_ = nullptr;
+        }
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    if (!sdl_) {
+        closeSdl();
+        return false;
+    }
+    backend_ = Backend::OpenGL;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, SdlRenderer::Options{});
+    return true;
+}
+
+bool OffscreenRenderer::openSoftware() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_) {
+        log("renderer: cannot make a software renderer (%s)", SDL_GetError());
+        closeSdl();
+        return false;
+    }
+    backend_ = Backend::Software;
+    SdlRenderer::Options options;
+    options.frameTexture = false;  // the surface is the frame
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, options);
+    return true;
+}
+
+void OffscreenRenderer::closeSdl() {
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    sdl_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoInit_ = false;
+}
+
+bool OffscreenRenderer::saveFrame(const std::string& path, bool withAlpha) {
+    auto frame = captureFrame();
+    return frame && frame->savePNG(path, withAlpha);
+}
+
+void OffscreenRenderer::setFrameSize(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0 || (widthPixels == width_ && heightPixels == height_)) return;
+    width_ = widthPixels;
+    height_ = heightPixels;
+    if (backend_ == Backend::OpenGL) {
+        SDL_SetWindowSize(window_, width_, height_);
+        renderer_->setTargetSize(width_, height_);
+        return;
+    }
+    recreateSurface();
+}
+
+bool OffscreenRenderer::recreateSurface() {
+    renderer_->surfaceLost();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    sdl_ = nullptr;
+    if (backend_ == Backend::OpenGL) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, glDriver_.c_str());
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    } else {
+        if (surface_) SDL_FreeSurface(surface_);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    if (!sdl_) {
+        log("renderer: cannot make the drawing surface again (%s)", SDL_GetError());
+        return false;
+    }
+    renderer_->rebind(sdl_);
+    renderer_->setTargetSize(width_, height_);
+    return true;
+}
+
+void runFrame(Director& director, Renderer& renderer, float dt) {
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
+    director.mainLoop(dt);
+    renderer.endFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// Drawing with no window on screen: headless runs, tests and CI.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/platform/sdl/SdlRenderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+class Director;
+
+/// A frame of W x H pixels drawn off screen.
+///
+/// The preferred back end is SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video
+/// driver (Mesa's software rasteriser when there is no GPU): fast and seamless. When no GL can be
+/// had it falls back, with a log line, to SDL's software renderer over a surface, which needs no
+/// video driver at all. $SPLASHKIN_RENDERER = "software" or "opengl" forces one.
+class OffscreenRenderer {
+public:
+    enum class Backend { Automatic, OpenGL, Software };
+
+    /// Null (logged) when not even the software renderer can be made.
+    static std::unique_ptr<OffscreenRenderer> create(int widthPixels, int heightPixels,
+                                                     Backend backend = Backend::Automatic);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    SdlRenderer& renderer() { return *renderer_; }
+    /// The back end in use.
+    Backend backend() const { return backend_; }
+    /// "opengl", "opengles2" or "software".
+    std::string driverName() const { return renderer_->driverName(); }
+
+    /// The last drawn frame; nothing when it cannot be read.
+    std::optional<Image> captureFrame() { return renderer_->captureFrame(); }
+    /// Saves the last drawn frame as PNG at a full path (atomically).
+    bool saveFrame(const std::string& path, bool withAlpha = false);
+
+    /// A new frame size; the next frame is drawn at it.
+    void setFrameSize(int widthPixels, int heightPixels);
+    /// Throws the drawing surface away and makes a new one, as a device does when the app
+    /// comes back from the background; every texture is uploaded again when next drawn.
+    bool recreateSurface();
+
+private:
+    OffscreenRenderer() = default;
+    bool open(Backend backend);
+    bool openGL();
+    bool openSoftware();
+    void closeSdl();
+
+    int width_ = 0, height_ = 0;
+    std::string glDriver_;
+    Backend backend_ = Backend::Software;
+    bool videoInit_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+/// One director frame drawn through the renderer: beginFrame (clear to black), the director's
+/// step (which draws the running scene), endFrame.
+void runFrame(Director& director, Renderer& renderer, float dt);
+
+}  // namespace engine

@@ -1,0 +1,419 @@
+#include "engine/platform/sdl/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "engine/assets/Texture.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/View.h"
+
+namespace engine {
+
+/// The SDL textures made from one engine texture, one per renderer that drew it.
+class SdlTextureHandle final : public TextureHandle {
+public:
+    struct Entry {
+        SdlRenderer* owner;
+        SDL_Texture* texture;
+        uint64_t version;  // the engine texture's version its pixels came from
+        int w, h;
+    };
+
+    ~SdlTextureHandle() override {
+        for (Entry& e : entries_) {
+            e.owner->forget(this);
+            if (e.texture) SDL_DestroyTexture(e.texture);
+        }
+    }
+
+    Entry* find(const SdlRenderer* owner) {
+        for (Entry& e : entries_)
+            if (e.owner == owner) return &e;
+        return nullptr;
+    }
+
+    /// Takes over the entries of a handle the texture is about to drop (its pixels changed), so
+    /// same-sized textures are updated in place rather than made again.
+    void adopt(SdlTextureHandle& old) {
+        for (Entry& e : old.entries_) {
+            e.owner->forget(&old);
+            e.owner->handles_.insert(this);
+            entries_.push_back(e);
+        }
+        old.entries_.clear();
+    }
+
+    void drop(SdlRenderer* owner, bool destroy) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->owner != owner) continue;
+            if (destroy && it->texture) SDL_DestroyTexture(it->texture);
+            entries_.erase(it);
+            owner->forget(this);
+            return;
+        }
+    }
+
+    std::vector<Entry> entries_;
+};
+
+namespace {
+
+SDL_BlendFactor toSdlFactor(unsigned gl) {
+    switch (gl) {
+        case BlendFunc::kZero: return SDL_BLENDFACTOR_ZERO;
+        case BlendFunc::kOne: return SDL_BLENDFACTOR_ONE;
+        case BlendFunc::kSrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+        case BlendFunc::kOneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case BlendFunc::kSrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFunc::kOneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFunc::kDstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFunc::kOneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        case BlendFunc::kDstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+        case BlendFunc::kOneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        default: return SDL_BLENDFACTOR_ONE;
+    }
+}
+
+// The built-in mode equal to the function, else the closest one (for back ends without custom
+// modes). exact tells which it was.
+SDL_BlendMode builtinBlend(const BlendFunc& f, bool* exact) {
+    using B = BlendFunc;
+    *exact = true;
+    if (f.src == B::kSrcAlpha && f.dst == B::kOneMinusSrcAlpha) return SDL_BLENDMODE_BLEND;
+    if (f.src == B::kSrcAlpha && f.dst == B::kOne) return SDL_BLENDMODE_ADD;
+    if (f.src == B::kDstColor && f.dst == B::kZero) return SDL_BLENDMODE_MOD;
+    if (f.src == B::kOne && f.dst == B::kZero) return SDL_BLENDMODE_NONE;
+    *exact = false;
+    if (f.dst == B::kOne) return SDL_BLENDMODE_ADD;
+    if (f.src == B::kDstColor || f.dst == B::kSrcColor) return SDL_BLENDMODE_MOD;
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_BlendMode customBlend(const BlendFunc& f) {
+    // Alpha accumulates as "over" (or adds, for additive colour) so render targets keep a sane
+    // coverage channel whatever the colour factors are.
+    const SDL_BlendFactor alphaDst =
+        f.dst == BlendFunc::kOne ? SDL_BLENDFACTOR_ONE : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    return SDL_ComposeCustomBlendMode(toSdlFactor(f.src), toSdlFactor(f.dst), SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, alphaDst, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_Color vertexColor(Color4B c, const BlendFunc& blend) {
+    // Premultiplied pictures need the opacity in their colour too, or fading them brightens.
+    if (blend.src == BlendFunc::kOne && c.a != 255) {
+        auto pm = [&](uint8_t v) { return static_cast<Uint8>((v * c.a + 127) / 255); };
+        return SDL_Color{pm(c.r), pm(c.g), pm(c.b), c.a};
+    }
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+SDL_FPoint toPoint(Vec2 v) { return SDL_FPoint{v.x, v.y}; }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int widthPixels, int heightPixels, Options options)
+    : width_(std::max(1, widthPixels)), height_(std::max(1, heightPixels)), options_(options) {
+    rebind(renderer);
+}
+
+SdlRenderer::~SdlRenderer() {
+    const std::vector<SdlTextureHandle*> held(handles_.begin(), handles_.end());
+    for (SdlTextureHandle* h : held) h->drop(this, true);
+    if (frame_) SDL_DestroyTexture(frame_);
+}
+
+void SdlRenderer::rebind(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    software_ = false;
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+}
+
+std::string SdlRenderer::driverName() const {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return "none";
+}
+
+void SdlRenderer::setTargetSize(int widthPixels, int heightPixels) {
+    widthPixels = std::max(1, widthPixels);
+    heightPixels = std::max(1, heightPixels);
+    if (widthPixels == width_ && heightPixels == height_) return;
+    width_ = widthPixels;
+    height_ = heightPixels;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+}
+
+void SdlRenderer::surfaceLost() {
+    const std::vector<SdlTextureHandle*> held(handles_.begin(), handles_.end());
+    for (SdlTextureHandle* h : held) h->drop(this, false);
+    frame_ = nullptr;
+    frameDepth_ = 0;
+    renderer_ = nullptr;
+}
+
+void SdlRenderer::reloadTextures() {
+    const std::vector<SdlTextureHandle*> held(handles_.begin(), handles_.end());
+    for (SdlTextureHandle* h : held) h->drop(this, true);
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    frameDepth_ = 0;
+}
+
+// Targets and frames -------------------------------------------------------------------------
+
+AffineTransform SdlRenderer::windowToPixels() const {
+    AffineTransform toFrame = AffineTransform::identity();
+    if (options_.useView) {
+        if (View* view = Director::instance().openGLView()) toFrame = view->windowToFrameTransform();
+    }
+    // Pixels count rows from the top.
+    return toFrame.then(AffineTransform{1, 0, 0, -1, 0, float(height_)});
+}
+
+void SdlRenderer::ensureFrameTexture() {
+    if (!options_.frameTexture || frame_ || !renderer_) return;
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!frame_) {
+        log("renderer: cannot make a %d x %d frame texture (%s); drawing to the screen directly",
+            width_, height_, SDL_GetError());
+        options_.frameTexture = false;
+        return;
+    }
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+}
+
+void SdlRenderer::bindFrameTarget() {
+    if (!renderer_) return;
+    ensureFrameTexture();
+    if (frame_ && SDL_GetRenderTarget(renderer_) != frame_) SDL_SetRenderTarget(renderer_, frame_);
+}
+
+void SdlRenderer::clear(Color4B color) {
+    if (!renderer_) return;
+    bindFrameTarget();
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::beginFrame(Color4B clearColor) {
+    if (frameDepth_++ > 0) return;
+    toPixels_ = windowToPixels();
+    clear(clearColor);
+}
+
+void SdlRenderer::endFrame() {
+    if (frameDepth_ == 0) return;
+    if (--frameDepth_ > 0) return;
+    if (!renderer_) return;
+    if (options_.present && frame_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    } else if (options_.present) {
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+}
+
+std::optional<Image> SdlRenderer::readPixels() {
+    if (!renderer_) return std::nullopt;
+    bindFrameTarget();
+    std::vector<uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) != 0) {
+        log("renderer: cannot read the frame back (%s)", SDL_GetError());
+        return std::nullopt;
+    }
+    return Image(width_, height_, std::move(rgba));
+}
+
+std::optional<Image> SdlRenderer::captureFrame() {
+    if (options_.present && !frame_) {
+        log("renderer: the frame cannot be read back once shown");
+        return std::nullopt;
+    }
+    return readPixels();
+}
+
+// Textures -------------------------------------------------------------------------------------
+
+SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+    if (!renderer_ || texture.pixelsWide() <= 0 || texture.pixelsHigh() <= 0) return nullptr;
+    // The slot is a cache of the texture's pixels on the GPU; filling it does not change the picture.
+    auto& mutableTexture = const_cast<Texture&>(texture);
+    auto* handle = dynamic_cast<SdlTextureHandle*>(texture.rendererHandle());
+    if (!handle || !texture.handleIsCurrent()) {
+        auto fresh = std::make_unique<SdlTextureHandle>();
+        if (handle) fresh->adopt(*handle);
+        handle = fresh.get();
+        mutableTexture.setRendererHandle(std::move(fresh));
+    }
+    SdlTextureHandle::Entry* entry = handle->find(this);
+    const int w = texture.pixelsWide(), h = texture.pixelsHigh();
+    if (entry && entry->version == texture.version()) return entry->texture;
+    if (entry && (entry->w != w || entry->h != h || !entry->texture)) {
+        handle->drop(this, true);
+        entry = nullptr;
+    }
+    if (!entry) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) {
+            log("renderer: cannot make a %d x %d texture for '%s' (%s)", w, h, texture.fileName().c_str(),
+                SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        handle->entries_.push_back({this, t, 0, w, h});
+        handles_.insert(handle);
+        entry = &handle->entries_.back();
+    }
+    if (SDL_UpdateTexture(entry->texture, nullptr, texture.pixels().data(), w * 4) != 0) {
+        log("renderer: cannot upload '%s' (%s)", texture.fileName().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    entry->version = texture.version();
+    ++uploads_;
+    return entry->texture;
+}
+
+bool SdlRenderer::applyBlend(SDL_Texture* texture, const BlendFunc& blend) {
+    bool exact = false;
+    SDL_BlendMode mode = builtinBlend(blend, &exact);
+    if (!exact && !software_) {
+        const SDL_BlendMode custom = customBlend(blend);
+        const int ok = texture ? SDL_SetTextureBlendMode(texture, custom) : SDL_SetRenderDrawBlendMode(renderer_, custom);
+        if (ok == 0) return true;
+    }
+    return (texture ? SDL_SetTextureBlendMode(texture, mode) : SDL_SetRenderDrawBlendMode(renderer_, mode)) == 0;
+}
+
+// Drawing --------------------------------------------------------------------------------------
+
+void SdlRenderer::drawQuad(const AffineTransform& toWindow, const TexturedQuad& quad) {
+    if (!renderer_ || !quad.texture || quad.tint.a == 0) return;
+    if (!(quad.size.width > 0 && quad.size.height > 0)) return;
+    SDL_Texture* tex = textureFor(*quad.texture);
+    if (!tex) return;
+    bindFrameTarget();
+    const AffineTransform toPixels = toWindow.then(frameDepth_ > 0 ? toPixels_ : windowToPixels());
+    applyBlend(tex, quad.blend);
+    if (software_ && !quad.rotated && drawQuadCopy(tex, quad, toPixels)) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    drawQuadGeometry(tex, quad, toPixels, quad.texture->pixelsWide(), quad.texture->pixelsHigh());
+}
+
+void SdlRenderer::drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& q, const AffineTransform& m,
+                                   int texW, int texH) {
+    const float x0 = q.offset.x, y0 = q.offset.y;
+    const float x1 = x0 + q.size.width, y1 = y0 + q.size.height;
+    // Corners TL, TR, BR, BL with the picture's own (u right, v down) fractions.
+    const Vec2 corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    const Rect& r = q.pixelRect;
+    const SDL_Color color = vertexColor(q.tint, q.blend);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float u = q.flipX ? 1 - us[i] : us[i];
+        const float vv = q.flipY ? 1 - vs[i] : vs[i];
+        float tx, ty;
+        if (q.rotated) {  // upright (U, V) sits at (height - V, U) of the stored region
+            tx = r.origin.x + (1 - vv) * r.size.height;
+            ty = r.origin.y + u * r.size.width;
+        } else {
+            tx = r.origin.x + u * r.size.width;
+            ty = r.origin.y + vv * r.size.height;
+        }
+        v[i].position = toPoint(m.apply(corners[i]));
+        v[i].color = color;
+        v[i].tex_coord = SDL_FPoint{tx / texW, ty / texH};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6) != 0)
+        log("renderer: cannot draw a quad (%s)", SDL_GetError());
+}
+
+bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const AffineTransform& m) {
+    // SDL's software triangles double-blend along the shared diagonal; its copy path does not.
+    // It takes any rotation, scale and mirror, but no shear.
+    const float x0 = q.offset.x, y0 = q.offset.y;
+    const float x1 = x0 + q.size.width, y1 = y0 + q.size.height;
+    const Vec2 tl = m.apply(Vec2{x0, y1}), tr = m.apply(Vec2{x1, y1}), bl = m.apply(Vec2{x0, y0});
+    const Vec2 ex = tr - tl, ey = bl - tl;
+    const float w = ex.length(), h = ey.length();
+    if (w < 1e-4f || h < 1e-4f) return true;  // scaled to nothing
+    if (std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * w * h) return false;
+    const bool mirrored = ex.x * ey.y - ex.y * ey.x < 0;
+    const double angle = std::atan2(ex.y, ex.x) * 180.0 / M_PI;
+    int flip = SDL_FLIP_NONE;
+    if (q.flipX) flip ^= SDL_FLIP_HORIZONTAL;
+    if (q.flipY != mirrored) flip ^= SDL_FLIP_VERTICAL;
+    const Vec2 centre = (tr + bl) * 0.5f;
+    const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    const SDL_Rect src{int(std::lround(q.pixelRect.origin.x)), int(std::lround(q.pixelRect.origin.y)),
+                       int(std::lround(q.pixelRect.size.width)), int(std::lround(q.pixelRect.size.height))};
+    SDL_SetTextureColorMod(tex, q.tint.r, q.tint.g, q.tint.b);
+    SDL_SetTextureAlphaMod(tex, q.tint.a);
+    int rc;
+    if (flip == SDL_FLIP_NONE && std::fabs(angle) < 1e-3)
+        rc = SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    else
+        rc = SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+    if (rc != 0) log("renderer: cannot copy a quad (%s)", SDL_GetError());
+    return true;
+}
+
+void SdlRenderer::fillRect(const AffineTransform& toWindow, const Rect& rect, Color4B color) {
+    if (!renderer_ || color.a == 0) return;
+    bindFrameTarget();
+    const AffineTransform m = toWindow.then(frameDepth_ > 0 ? toPixels_ : windowToPixels());
+    applyBlend(nullptr, BlendFunc::alphaNonPremultiplied());
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+        const Vec2 p = m.apply(rect.origin);
+        const Vec2 q = m.apply(Vec2{rect.maxX(), rect.maxY()});
+        const SDL_FRect r{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    const Vec2 corners[4] = {{rect.minX(), rect.maxY()}, {rect.maxX(), rect.maxY()},
+                             {rect.maxX(), rect.minY()}, {rect.minX(), rect.minY()}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{toPoint(m.apply(corners[i])), {color.r, color.g, color.b, color.a}, {0, 0}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawTriangles(const AffineTransform& toWindow, const Texture* texture,
+                                const BlendFunc& blend, const Vertex2D* vertices, size_t vertexCount,
+                                const int* indices, size_t indexCount) {
+    if (!renderer_ || !vertices || vertexCount == 0) return;
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        tex = textureFor(*texture);
+        if (!tex) return;
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    bindFrameTarget();
+    const AffineTransform m = toWindow.then(frameDepth_ > 0 ? toPixels_ : windowToPixels());
+    applyBlend(tex, blend);
+    std::vector<SDL_Vertex> v(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const Vertex2D& s = vertices[i];
+        v[i] = SDL_Vertex{toPoint(m.apply(s.position)), {s.color.r, s.color.g, s.color.b, s.color.a},
+                          {s.texCoord.x, s.texCoord.y}};
+    }
+    if (SDL_RenderGeometry(renderer_, tex, v.data(), int(vertexCount), indices, int(indexCount)) != 0)
+        log("renderer: cannot draw %zu triangles (%s)", indexCount / 3, SDL_GetError());
+}
+
+}  // namespace engine

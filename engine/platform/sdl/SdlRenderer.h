@@ -1,0 +1,107 @@
+#pragma once
+// The node tree drawn through SDL's 2D renderer (OpenGL, OpenGL ES or SDL's software renderer).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/nodes/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlTextureHandle;
+class View;
+
+/// Draws into one SDL renderer: either into a frame texture of its own (so the frame can be read
+/// back and, for a window, copied to the screen at endFrame) or straight into the renderer's
+/// current target (a software renderer over a surface, an offscreen canvas).
+///
+/// Window points map to target pixels through the view's scale and offset (y flipped, origin top
+/// left in pixels); without a view, or with a fixed point-to-pixel mapping, one point is one pixel.
+/// Each engine texture gets one SDL texture per renderer, uploaded on first use and again when
+/// its pixels change. Main thread only.
+class SdlRenderer : public Renderer {
+public:
+    struct Options {
+        /// Draw into a frame texture of the target size (needed to read frames back from a GPU).
+        bool frameTexture = true;
+        /// Copy the frame to the renderer's window and present it at endFrame.
+        bool present = false;
+        /// Map window points to pixels with the director's view; else one point per pixel.
+        bool useView = true;
+    };
+
+    /// The renderer is not owned and must outlive this object (or be declared lost first).
+    SdlRenderer(SDL_Renderer* renderer, int widthPixels, int heightPixels, Options options);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    /// The SDL driver's name ("opengl", "software", ...).
+    std::string driverName() const;
+    /// True for SDL's software renderer, which has no custom blend modes and seams along
+    /// triangle diagonals, so quads go through its copy path instead of triangles.
+    bool isSoftware() const { return software_; }
+    int widthPixels() const { return width_; }
+    int heightPixels() const { return height_; }
+    /// A new target size (a resized window or frame); the frame texture is made again.
+    void setTargetSize(int widthPixels, int heightPixels);
+
+    // Renderer --------------------------------------------------------------------------------
+    void drawQuad(const AffineTransform& toWindow, const TexturedQuad& quad) override;
+    void fillRect(const AffineTransform& toWindow, const Rect& rect, Color4B color) override;
+    void drawTriangles(const AffineTransform& toWindow, const Texture* texture, const BlendFunc& blend,
+                       const Vertex2D* vertices, size_t vertexCount, const int* indices,
+                       size_t indexCount) override;
+    void beginFrame(Color4B clearColor) override;
+    void endFrame() override;
+    std::optional<Image> captureFrame() override;
+    void reloadTextures() override;
+
+    /// Clears the whole target to the colour (outside any frame bracket too).
+    void clear(Color4B color);
+    /// Reads the target's pixels (RGBA, rows top to bottom).
+    std::optional<Image> readPixels();
+    /// The window-points-to-target-pixels transform used now.
+    AffineTransform windowToPixels() const;
+
+    /// The drawing surface is gone with all its textures (a lost GPU context): forget them
+    /// without freeing. Call before Texture::invalidateAllRendererHandles and before destroying
+    /// the SDL renderer; then rebind to the new one.
+    void surfaceLost();
+    void rebind(SDL_Renderer* renderer);
+
+    /// SDL textures held right now (diagnostics and tests).
+    size_t uploadedTextures() const { return handles_.size(); }
+    /// Uploads made so far (tests: a texture is uploaded once per change, not per draw).
+    uint64_t uploadCount() const { return uploads_; }
+
+private:
+    friend class SdlTextureHandle;
+    SDL_Texture* textureFor(const Texture& texture);
+    void forget(SdlTextureHandle* handle) { handles_.erase(handle); }
+    bool applyBlend(SDL_Texture* texture, const BlendFunc& blend);
+    void ensureFrameTexture();
+    void bindFrameTarget();
+    void drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& quad, const AffineTransform& toPixels,
+                          int texW, int texH);
+    bool drawQuadCopy(SDL_Texture* tex, const TexturedQuad& quad, const AffineTransform& toPixels);
+
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+    Options options_;
+    bool software_ = false;
+    SDL_Texture* frame_ = nullptr;
+    int frameDepth_ = 0;
+    AffineTransform toPixels_;  // fixed for the frame being drawn
+    std::unordered_set<SdlTextureHandle*> handles_;
+    uint64_t uploads_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+// Files by bare name: confinement to the asset and writable directories, reads, atomic writes.
+
+#include <filesystem>
+#include <fstream>
+
+#include "assets_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using engine::FileUtils;
+
+class AssetsFilesTest : public AssetTest {};
+
+TEST_F(AssetsFilesTest, NamesResolveOnlyInsideTheAssetDirectory) {
+    writeText("a.txt", "top");
+    writeText("sub/b.txt", "nested");
+    std::filesystem::create_directories(dir_ + "/outside");
+    std::ofstream(dir_ + "/outside/secret.txt") << "secret";
+
+    struct Case {
+        std::string name;
+        const char* contents;  // null: refused or missing
+    } cases[] = {
+        {"a.txt", "top"},
+        {"sub/b.txt", "nested"},
+        {"sub/../a.txt", "top"},                       // normalises back inside
+        {"./a.txt", "top"},
+        {"../outside/secret.txt", nullptr},            // escapes
+        {"sub/../../outside/secret.txt", nullptr},
+        {dir_ + "/outside/secret.txt", nullptr},       // absolute, elsewhere
+        {"/etc/passwd", nullptr},
+        {"", nullptr},
+        {"missing.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs_.clear();
+        auto data = FileUtils::instance().getFileData(c.name);
+        if (c.contents) {
+            ASSERT_TRUE(data.has_value());
+            EXPECT_EQ(std::string(data->begin(), data->end()), c.contents);
+            EXPECT_TRUE(FileUtils::instance().isFileExist(c.name));
+        } else {
+            EXPECT_FALSE(data.has_value());
+            EXPECT_FALSE(FileUtils::instance().isFileExist(c.name));
+            EXPECT_FALSE(logs_.empty()) << "a refused or missing file is logged";
+        }
+    }
+    EXPECT_TRUE(FileUtils::instance().fullPathForFilename("../outside/secret.txt").empty());
+    EXPECT_TRUE(logContains("leaves the asset directory"));
+}
+
+TEST_F(AssetsFilesTest, AbsolutePathOfAnAssetIsAccepted) {
+    writeText("a.txt", "top");
+    auto data = FileUtils::instance().getFileData(assetPath("a.txt"));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->size(), 3u);
+}
+
+TEST_F(AssetsFilesTest, MissingAssetIsLoggedWithItsName) {
+    EXPECT_FALSE(FileUtils::instance().getFileData("nothing-here.png").has_value());
+    EXPECT_TRUE(logContains("nothing-here.png"));
+}
+
+TEST_F(AssetsFilesTest, WritableDirectoryIsCreatedOnDemand) {
+    std::string deep = dir_ + "/w/deeper/";
+    FileUtils::instance().setWritablePath(deep);
+    EXPECT_FALSE(std::filesystem::exists(deep));
+    EXPECT_EQ(FileUtils::instance().writablePath(), deep);
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+}
+
+TEST_F(AssetsFilesTest, WritableFilesRoundTripAndReplace) {
+    auto& files = FileUtils::instance();
+    EXPECT_FALSE(files.readWritableFile("state.txt").has_value());
+    ASSERT_TRUE(files.writeWritableFile("state.txt", std::string("first version")));
+    ASSERT_TRUE(files.writeWritableFile("state.txt", std::string("2nd")));
+    auto data = files.readWritableFile("state.txt");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), "2nd");
+    EXPECT_FALSE(std::filesystem::exists(files.writablePath() + "state.txt.tmp")) << "no temp file left";
+    EXPECT_TRUE(files.removeWritableFile("state.txt"));
+    EXPECT_FALSE(files.isWritableFileExist("state.txt"));
+}
+
+TEST_F(AssetsFilesTest, FailedWriteKeepsTheOldContents) {
+    auto& files = FileUtils::instance();
+    ASSERT_TRUE(files.writeWritableFile("defaults.xml", std::string("old contents")));
+    // The temporary file cannot be created: its name is taken by a directory.
+    std::filesystem::create_directory(files.writablePath() + "defaults.xml.tmp");
+    logs_.clear();
+    EXPECT_FALSE(files.writeWritableFile("defaults.xml", std::string("new")));
+    EXPECT_TRUE(logContains("defaults.xml"));
+    auto data = files.readWritableFile("defaults.xml");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), "old contents");
+    EXPECT_TRUE(std::filesystem::is_directory(files.writablePath() + "defaults.xml.tmp")) << "not deleted";
+}
+
+TEST_F(AssetsFilesTest, WritableNamesCannotEscape) {
+    auto& files = FileUtils::instance();
+    EXPECT_FALSE(files.writeWritableFile("../escaped.txt", std::string("x")));
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/escaped.txt"));
+    EXPECT_FALSE(files.writeWritableFile("/tmp/escaped-splashkin.txt", std::string("x")));
+    EXPECT_TRUE(logContains("leaves the writable directory"));
+    EXPECT_TRUE(files.writeWritableFile("sub/inside.txt", std::string("x")));
+    EXPECT_TRUE(files.isWritableFileExist("sub/inside.txt"));
+}
+
+TEST_F(AssetsFilesTest, WritableFileCanBeReadBackAsAnAssetByAbsolutePath) {
+    auto& files = FileUtils::instance();
+    ASSERT_TRUE(files.writeWritableFile("shot.png", std::string("png")));
+    auto data = files.getFileData(files.writablePath() + "shot.png");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->size(), 3u);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,100 @@
+#pragma once
+// Asset tests: a temporary asset and writable directory, with helpers that write small
+// pictures and texts into it at test time.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "EngineTest.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Types.h"
+
+namespace enginetest {
+
+class AssetTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        char templ[] = "/tmp/splashkin-assets-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir_ = templ;
+        auto& files = engine::FileUtils::instance();
+        previousAssets_ = files.assetDirectory();
+        previousWritable_ = files.writableDirectory();
+        files.setAssetDirectory(dir_ + "/assets");
+        files.setWritablePath(dir_ + "/writable");
+        std::filesystem::create_directories(dir_ + "/assets");
+    }
+
+    void TearDown() override {
+        EngineTest::TearDown();  // empties the caches first
+        auto& files = engine::FileUtils::instance();
+        files.setAssetDirectory(previousAssets_);
+        files.setWritablePath(previousWritable_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    std::string assetPath(const std::string& name) const { return dir_ + "/assets/" + name; }
+
+    /// A picture whose pixel (x, y) (top left origin) is colour(x, y).
+    using PixelFn = std::function<engine::Color4B(int, int)>;
+    void writePicture(const std::string& name, int w, int h, const PixelFn& colour, bool jpeg = false) {
+        std::filesystem::create_directories(std::filesystem::path(assetPath(name)).parent_path());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto c = colour(x, y);
+                auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+            }
+        int rc = jpeg ? IMG_SaveJPG(s, assetPath(name).c_str(), 95) : IMG_SavePNG(s, assetPath(name).c_str());
+        SDL_FreeSurface(s);
+        ASSERT_EQ(rc, 0) << IMG_GetError();
+    }
+    void writePNG(const std::string& name, int w, int h, engine::Color4B c = {200, 100, 50, 255}) {
+        writePicture(name, w, h, [c](int, int) { return c; });
+    }
+    void writeText(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(assetPath(name)).parent_path());
+        std::ofstream(assetPath(name), std::ios::binary) << text;
+    }
+
+    /// A sheet plist with the given <key>frames</key> body and texture file name.
+    static std::string sheetPlist(const std::string& framesBody, const std::string& textureFile, int format = 2) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\"><dict>\n<key>frames</key><dict>\n" + framesBody +
+               "</dict>\n<key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) +
+               "</integer><key>textureFileName</key><string>" + textureFile + "</string></dict>\n</dict></plist>\n";
+    }
+    /// One frame entry of a format 2 sheet.
+    static std::string frameEntry(const std::string& name, const std::string& rect, bool rotated = false,
+                                  const std::string& offset = "{0,0}", const std::string& sourceSize = "") {
+        std::string size = sourceSize;
+        if (size.empty()) {
+            // {{x,y},{w,h}} -> {w,h}
+            size = rect.substr(rect.find("},{") + 2);
+            size.pop_back();
+        }
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key><string>" +
+               offset + "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
+               "<key>sourceColorRect</key><string>{{0,0},{1,1}}</string><key>sourceSize</key><string>" + size +
+               "</string></dict>\n";
+    }
+
+    std::string dir_;
+
+private:
+    std::string previousAssets_, previousWritable_;
+};
+
+}  // namespace enginetest
