@@ -2,6 +2,7 @@
 // Image menu items: the faces of the game's buttons.
 
 #include <string>
+#include <type_traits>
 
 #include "engine/actions/Action.h"
 #include "engine/nodes/MenuItem.h"
@@ -20,15 +21,16 @@ public:
     static ZebButtonImage* imageAdd(const std::string& normal, const std::string& selected,
                                     const std::string& disabled, engine::Ref* target,
                                     engine::ObjectSelector selector);
-    /// A target method taking the item as the caller's own type, such as
-    /// int Scene::pick(ZebButtonImage*); its result is ignored. The target is not retained.
-    template <class T, class R, class Arg>
+    /// A target method (of the target's class or one of its bases) taking the item as the
+    /// caller's own type, such as int Scene::pick(ZebButtonImage*); its result is ignored. It is
+    /// called only when the item is of that type. The target is not retained.
+    template <class T, class C, class R, class Arg>
     static ZebButtonImage* imageAdd(const std::string& normal, const std::string& selected, T* target,
-                                    R (T::*method)(Arg*));
+                                    R (C::*method)(Arg*));
     /// A target method without arguments, such as void Scene::menu().
-    template <class T, class R>
+    template <class T, class C, class R>
     static ZebButtonImage* imageAdd(const std::string& normal, const std::string& selected, T* target,
-                                    R (T::*method)());
+                                    R (C::*method)());
 
     void applyPosition(float x, float y) { setPosition(x, y); }
     /// Puts the item where the other node is.
@@ -73,9 +75,10 @@ public:
     bool fetchIgnoreAnchorePoint() const { return ignoresAnchorPointForPosition(); }
 };
 
-template <class T, class R, class Arg>
+template <class T, class C, class R, class Arg>
 ZebButtonImage* ZebButtonImage::imageAdd(const std::string& normal, const std::string& selected, T* target,
-                                         R (T::*method)(Arg*)) {
+                                         R (C::*method)(Arg*)) {
+    static_assert(std::is_base_of_v<C, T>, "the method must belong to the target");
     ZebButtonImage* item = imageAdd(normal, selected);
     if (item && target && method) {
         item->setCallback([target, method](engine::Ref* sender) {
@@ -85,9 +88,10 @@ ZebButtonImage* ZebButtonImage::imageAdd(const std::string& normal, const std::s
     return item;
 }
 
-template <class T, class R>
+template <class T, class C, class R>
 ZebButtonImage* ZebButtonImage::imageAdd(const std::string& normal, const std::string& selected, T* target,
-                                         R (T::*method)()) {
+                                         R (C::*method)()) {
+    static_assert(std::is_base_of_v<C, T>, "the method must belong to the target");
     ZebButtonImage* item = imageAdd(normal, selected);
     if (item && target && method) item->setCallback([target, method](engine::Ref*) { (target->*method)(); });
     return item;

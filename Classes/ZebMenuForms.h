@@ -93,6 +93,8 @@ public:
     void touchMoved(engine::Touch* touch) override {
         ENGINE_ASSERT(this->state_ == engine::MenuState::Tracking,
                       engine::format("[%s touchMoved] -- invalid state", Self::kMenuName));
+        // A move without a press of ours must not highlight anything: no end would clear it.
+        if (this->state_ != engine::MenuState::Tracking) return letGo();
         engine::MenuItem* item = this->itemForTouch(touch);
         if (item == this->selectedItem_) return;
         if (this->selectedItem_) this->selectedItem_->unselected();

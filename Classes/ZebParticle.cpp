@@ -1,6 +1,20 @@
 #include "ZebParticle.h"
 
 #include "engine/base/Log.h"
+#include "engine/nodes/ParticleSystem.h"
+
+engine::ParticleSystem* ZebParticle::particleAdd(engine::Node* parent, const std::string& plistFile, float x,
+                                                 float y) {
+    engine::ParticleSystem* system = engine::ParticleSystem::create(plistFile);
+    if (!system) {
+        engine::log("ZebParticle::particleAdd: particle file '%s' did not load; nothing added", plistFile.c_str());
+        return nullptr;
+    }
+    system->setPosition(x, y);
+    if (parent) parent->addChild(system, 0);
+    else engine::log("ZebParticle::particleAdd: no parent; the particle system is not added");
+    return system;
+}
 
 void ZebParticle::particleChange(const std::string&) {
     ENGINE_ASSERT(false, "ZebParticle: particle change not implemented.");

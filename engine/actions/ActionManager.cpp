@@ -21,7 +21,10 @@ struct ActionManager::Entry {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    sweepDeadEntries();
+}
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
     auto it = byTarget_.find(target);
@@ -49,15 +52,31 @@ Action* ActionManager::takeAt(Entry& entry, size_t i) {
 
 void ActionManager::dropEntry(Entry* entry) {
     byTarget_.erase(entry->target);
-    if (updating_) {
-        entry->dead = true;  // update() frees it once its loop is over
-        return;
-    }
-    entries_.erase(std::find(entries_.begin(), entries_.end(), entry));
+    entry->dead = true;
+    ++deadEntries_;
+    if (updating_) return;  // update() releases the target and frees the entry once its loop is over
     // Autoreleased, not released: the caller may be a method of the target itself (cleanup,
     // stopAllActions) that must not see its object deleted under it.
     entry->target->autorelease();
-    delete entry;
+    entry->target = nullptr;
+    // Erasing each entry at once would make stopping n targets cost n * n; sweep in bulk.
+    if (deadEntries_ > 32 && deadEntries_ * 2 > entries_.size()) sweepDeadEntries();
+}
+
+void ActionManager::sweepDeadEntries() {
+    // Entries dropped during an update still hold their target; everything is consistent
+    // before the first release, which may destroy a target.
+    std::vector<Entry*> dead;
+    dead.reserve(deadEntries_);
+    std::erase_if(entries_, [&dead](Entry* e) {
+        if (e->dead) dead.push_back(e);
+        return e->dead;
+    });
+    deadEntries_ = 0;
+    for (Entry* e : dead) {
+        if (e->target) e->target->release();
+        delete e;
+    }
 }
 
 void ActionManager::finishRemoved(std::vector<Action*>& removed) {
@@ -88,6 +107,7 @@ void ActionManager::removeAllActions() {
     for (Entry* e : entries_)
         if (!e->dead) targets.push_back(e->target);
     for (Node* t : targets) removeAllActionsFromTarget(t);
+    if (!updating_ && deadEntries_ > 0) sweepDeadEntries();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -198,17 +218,9 @@ void ActionManager::update(float dt) {
         if (e->live == 0 && !e->dead) dropEntry(e);
     }
 
-    // Free the entries dropped during the loop. Releasing a target may destroy it, so the
-    // bookkeeping is consistent before the first release.
-    std::vector<Entry*> dead;
-    for (Entry* e : entries_)
-        if (e->dead) dead.push_back(e);
-    if (!dead.empty()) std::erase_if(entries_, [](const Entry* e) { return e->dead; });
     updating_ = false;
-    for (Entry* e : dead) {
-        e->target->release();
-        delete e;
-    }
+    // Free the entries dropped during the loop (and any left from earlier removals).
+    if (deadEntries_ > 0) sweepDeadEntries();
 }
 
 }  // namespace engine

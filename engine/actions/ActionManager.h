@@ -42,13 +42,16 @@ private:
     Entry& entryFor(Node* target, bool paused);
     /// Takes the action at index i out of the entry (a hole while the entry is being stepped).
     Action* takeAt(Entry& entry, size_t i);
-    /// Forgets an entry; while update runs, the entry object lives on until the end of it.
+    /// Forgets an entry. The entry object is freed later, in bulk (at the end of an update, or
+    /// once dead entries are half of the list), so dropping many targets stays linear.
     void dropEntry(Entry* entry);
+    void sweepDeadEntries();
     /// Stops and releases removed actions once the bookkeeping is consistent again.
     static void finishRemoved(std::vector<Action*>& removed);
 
     std::vector<Entry*> entries_;                        // in order of first action
     std::unordered_map<const Node*, Entry*> byTarget_;
+    size_t deadEntries_ = 0;                             // dropped entries still in entries_
     bool updating_ = false;                              // inside update(): entries are not erased
 };
 

@@ -2,12 +2,21 @@
 
 #include <random>
 
+#include "engine/base/EngineReset.h"
+
 namespace engine {
 
 namespace {
+constexpr uint32_t kDefaultSeed = 0x5EED5EEDu;
+
 std::mt19937& source() {
-    static std::mt19937 gen(0x5EED5EEDu);
-    return gen;
+    static std::mt19937* gen = [] {
+        auto* g = new std::mt19937(kDefaultSeed);  // never destroyed
+        // Every run (every test) after an engine reset draws the same sequence unless it seeds.
+        onEngineReset([g] { g->seed(kDefaultSeed); });
+        return g;
+    }();
+    return *gen;
 }
 }  // namespace
 

@@ -7,7 +7,8 @@ namespace engine {
 
 /// Next value of the process-wide 32-bit random source.
 uint32_t random32();
-/// Restarts the source from a seed; the same seed gives the same sequence.
+/// Restarts the source from a seed; the same seed gives the same sequence. An engine reset
+/// restarts it from the default seed.
 void seedRandom(uint32_t seed);
 /// A float in [0, 1) from the same source.
 float randomUnit();

@@ -14,7 +14,19 @@ std::atomic<long> g_liveObjects{0};
 
 Ref::Ref() { ++g_liveObjects; }
 
-Ref::~Ref() { --g_liveObjects; }
+Ref::~Ref() {
+    markDestroyed();
+    --g_liveObjects;
+}
+
+std::shared_ptr<const bool> Ref::aliveFlag() const {
+    if (!alive_) alive_ = std::make_shared<bool>(true);
+    return alive_;
+}
+
+void Ref::markDestroyed() {
+    if (alive_) *alive_ = false;
+}
 
 void Ref::retain() {
     ENGINE_ASSERT(refCount_ > 0, "retain of an object that is being destroyed");
@@ -24,7 +36,11 @@ void Ref::retain() {
 void Ref::release() {
     ENGINE_ASSERT(refCount_ > 0, "release of an object without references");
     if (refCount_ == 0) return;
-    if (--refCount_ == 0) delete this;
+    if (--refCount_ == 0) {
+        // Weak references read "gone" before any destructor runs, derived ones included.
+        markDestroyed();
+        delete this;
+    }
 }
 
 Ref* Ref::autorelease() {

@@ -2,6 +2,7 @@
 // Intrusive reference counting shared by every engine object.
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -23,11 +24,37 @@ public:
     /// Number of engine objects alive right now (leak checks in tests).
     static long liveObjects();
 
+    /// A flag that reads true while this object lives and false from the moment it is being
+    /// destroyed. WeakRef holds it; it is made on first request.
+    std::shared_ptr<const bool> aliveFlag() const;
+
 protected:
     Ref();
 
 private:
+    void markDestroyed();
+
     unsigned refCount_ = 1;
+    mutable std::shared_ptr<bool> alive_;  // null until a weak reference asks for it
+};
+
+/// Refers to an object without owning it: get() gives null once the object is destroyed, so a
+/// registration holding it can never reach freed memory. Main thread only, like Ref itself.
+template <class T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* p) : p_(p), alive_(p ? p->aliveFlag() : nullptr) {}  // NOLINT: implicit by design
+    /// The object, or null when it was destroyed (or none was given).
+    T* get() const { return alive_ && *alive_ ? p_ : nullptr; }
+    bool expired() const { return get() == nullptr; }
+    /// True when this refers to p, alive or not (for finding a registration again).
+    bool refersTo(const T* p) const { return p_ == p && p_ != nullptr; }
+    void reset() { p_ = nullptr; alive_.reset(); }
+
+private:
+    T* p_ = nullptr;
+    std::shared_ptr<const bool> alive_;
 };
 
 /// Retains in a slot, releasing what the slot held before (null allowed on both sides).

@@ -34,21 +34,50 @@ Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() = default;
 
-// Timers --------------------------------------------------------------------------------------
+// Targets -------------------------------------------------------------------------------------
 
-Scheduler::Timer* Scheduler::findTimer(TickSelector selector, const Ref* target) const {
-    for (const auto& t : timers_)
-        if (!t->removed && t->target == target && t->selector == selector) return t.get();
-    return nullptr;
+Scheduler::TargetSlot* Scheduler::slotOf(const Ref* target) {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : &it->second;
+}
+
+const Scheduler::TargetSlot* Scheduler::slotOf(const Ref* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : &it->second;
+}
+
+void Scheduler::dropSlotIfEmpty(const Ref* target) {
+    auto it = targets_.find(target);
+    if (it != targets_.end() && it->second.timers.empty() && !it->second.update) targets_.erase(it);
 }
 
 bool Scheduler::inheritedPause(const Ref* target, bool requested) const {
-    for (const auto& t : timers_)
-        if (!t->removed && t->target == target) return t->paused;
-    for (const auto* list : {&updates_, &addedUpdates_})
-        for (const auto& u : *list)
-            if (!u.removed && u.key == target) return u.paused;
+    const TargetSlot* slot = slotOf(target);
+    if (!slot) return requested;
+    if (!slot->timers.empty()) return slot->timers.front()->paused;
+    if (slot->update) return slot->update->paused;
     return requested;
+}
+
+void Scheduler::retireTimer(Timer* timer) {
+    if (timer->removed) return;
+    timer->removed = true;
+    ++retiredTimers_;
+}
+
+void Scheduler::retireUpdate(UpdateEntry* entry) {
+    if (entry->removed) return;
+    entry->removed = true;
+    ++retiredUpdates_;
+}
+
+// Timers --------------------------------------------------------------------------------------
+
+Scheduler::Timer* Scheduler::findTimer(TickSelector selector, const Ref* target) const {
+    if (const TargetSlot* slot = slotOf(target))
+        for (Timer* t : slot->timers)
+            if (t->selector == selector) return t;
+    return nullptr;
 }
 
 void Scheduler::schedule(TickSelector selector, Ref* target, float interval, unsigned repeat,
@@ -70,106 +99,93 @@ void Scheduler::schedule(TickSelector selector, Ref* target, float interval, uns
     t->delay = delay;
     t->paused = inheritedPause(target, paused);
     t->delayPending = delay > 0;
+    targets_[target].timers.push_back(t.get());
     timers_.push_back(std::move(t));
 }
 
 void Scheduler::unschedule(TickSelector selector, Ref* target) {
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        Timer& t = **it;
-        if (t.removed || t.target != target || t.selector != selector) continue;
-        if (updating_) t.removed = true;
-        else timers_.erase(it);
+    TargetSlot* slot = slotOf(target);
+    if (!slot) return;
+    for (auto it = slot->timers.begin(); it != slot->timers.end(); ++it) {
+        if ((*it)->selector != selector) continue;
+        retireTimer(*it);
+        slot->timers.erase(it);
+        dropSlotIfEmpty(target);
+        compactIfWorthIt();
         return;
     }
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    if (updating_) {
-        for (auto& t : timers_)
-            if (t->target == target) t->removed = true;
-        return;
-    }
-    std::erase_if(timers_, [target](const auto& t) { return t->target == target; });
+    TargetSlot* slot = slotOf(target);
+    if (!slot || slot->timers.empty()) return;
+    for (Timer* t : slot->timers) retireTimer(t);
+    slot->timers.clear();
+    dropSlotIfEmpty(target);
+    compactIfWorthIt();
 }
 
 bool Scheduler::isScheduled(TickSelector selector, const Ref* target) const {
     return findTimer(selector, target) != nullptr;
 }
 
-size_t Scheduler::timerCount() const {
-    return static_cast<size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; }));
-}
+size_t Scheduler::timerCount() const { return timers_.size() - retiredTimers_; }
 
 // Per-frame updates ---------------------------------------------------------------------------
 
-Scheduler::UpdateEntry* Scheduler::findUpdate(const Ref* target) {
-    for (auto* list : {&updates_, &addedUpdates_})
-        for (auto& u : *list)
-            if (!u.removed && u.key == target) return &u;
-    return nullptr;
-}
-
-const Scheduler::UpdateEntry* Scheduler::findUpdate(const Ref* target) const {
-    return const_cast<Scheduler*>(this)->findUpdate(target);
-}
-
-void Scheduler::insertUpdate(const UpdateEntry& entry) {
+void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> entry) {
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                                [](const UpdateEntry& a, const UpdateEntry& b) {
-                                    return a.priority < b.priority ||
-                                           (a.priority == b.priority && a.order < b.order);
+                                [](const auto& a, const auto& b) {
+                                    return a->priority < b->priority ||
+                                           (a->priority == b->priority && a->order < b->order);
                                 });
-    updates_.insert(pos, entry);
+    updates_.insert(pos, std::move(entry));
 }
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     ENGINE_ASSERT(target != nullptr, "scheduleUpdate without a target");
     if (!target) return;
-    if (UpdateEntry* existing = findUpdate(target)) {
-        if (existing->priority == priority) return;
-        paused = existing->paused;
+    const Ref* key = target;
+    if (TargetSlot* slot = slotOf(key); slot && slot->update) {
+        if (slot->update->priority == priority) return;
+        paused = slot->update->paused;
         unscheduleUpdate(target);  // re-queued below at its new priority
     }
-    UpdateEntry entry{target, target, priority, nextOrder_++, inheritedPause(target, paused), false};
-    if (updating_) addedUpdates_.push_back(entry);  // the loop's indices must not shift
-    else insertUpdate(entry);
+    auto entry = std::make_unique<UpdateEntry>(
+        UpdateEntry{target, key, priority, nextOrder_++, inheritedPause(key, paused), false});
+    targets_[key].update = entry.get();
+    if (updating_) addedUpdates_.push_back(std::move(entry));  // the loop's indices must not shift
+    else insertUpdate(std::move(entry));
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    for (auto* list : {&updates_, &addedUpdates_}) {
-        for (auto it = list->begin(); it != list->end(); ++it) {
-            if (it->removed || it->key != target) continue;
-            if (updating_) it->removed = true;
-            else list->erase(it);
-            return;
-        }
-    }
+    const Ref* key = target;
+    TargetSlot* slot = slotOf(key);
+    if (!slot || !slot->update) return;
+    retireUpdate(slot->update);
+    slot->update = nullptr;
+    dropSlotIfEmpty(key);
+    compactIfWorthIt();
 }
 
 // Pausing -------------------------------------------------------------------------------------
 
 void Scheduler::pauseTarget(Ref* target) {
-    for (auto& t : timers_)
-        if (t->target == target) t->paused = true;
-    for (auto* list : {&updates_, &addedUpdates_})
-        for (auto& u : *list)
-            if (u.key == target) u.paused = true;
+    TargetSlot* slot = slotOf(target);
+    if (!slot) return;
+    for (Timer* t : slot->timers) t->paused = true;
+    if (slot->update) slot->update->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
-    for (auto& t : timers_)
-        if (t->target == target) t->paused = false;
-    for (auto* list : {&updates_, &addedUpdates_})
-        for (auto& u : *list)
-            if (u.key == target) u.paused = false;
+    TargetSlot* slot = slotOf(target);
+    if (!slot) return;
+    for (Timer* t : slot->timers) t->paused = false;
+    if (slot->update) slot->update->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
-    for (const auto& t : timers_)
-        if (!t->removed && t->target == target) return t->paused;
-    if (const UpdateEntry* u = findUpdate(target)) return u->paused;
-    return false;
+    return inheritedPause(target, false);
 }
 
 // Functions from other threads ----------------------------------------------------------------
@@ -200,7 +216,7 @@ void Scheduler::update(float dt) {
     // Entries added during the loop wait for the next frame; removed ones are skipped, so a
     // target destroyed by an earlier call (its destructor unschedules it) is never reached.
     for (size_t i = 0; i < updates_.size(); ++i) {
-        const UpdateEntry& u = updates_[i];
+        const UpdateEntry& u = *updates_[i];
         if (u.removed || u.paused) continue;
         u.target->update(dt);
     }
@@ -222,10 +238,11 @@ void Scheduler::update(float dt) {
         // one call, not a burst over the following frames.
         t->elapsed = std::max(0.0f, t->elapsed - due);
         if (t->interval <= 0 || t->elapsed >= t->interval) t->elapsed = 0;
-        if (t->finished()) t->removed = true;  // before the call: it may schedule itself again
-
         Ref* target = t->target;
         TickSelector selector = t->selector;
+        // Retired before the call: it may schedule itself again.
+        if (t->finished()) unschedule(selector, target);
+
         (target->*selector)(passed);
         // The call may have unscheduled or destroyed anything, this timer included: t stays valid
         // (removals are deferred) but the target must not be touched again.
@@ -236,24 +253,33 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
-    std::erase_if(timers_, [](const auto& t) { return t->removed; });
-    std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
-    std::vector<UpdateEntry> added;
+    if (updating_) return;
+    if (retiredTimers_ > 0) {
+        std::erase_if(timers_, [](const auto& t) { return t->removed; });
+        retiredTimers_ = 0;
+    }
+    if (retiredUpdates_ > 0) std::erase_if(updates_, [](const auto& u) { return u->removed; });
+    std::vector<std::unique_ptr<UpdateEntry>> added;
     added.swap(addedUpdates_);
-    for (const auto& u : added)
-        if (!u.removed) insertUpdate(u);
+    for (auto& u : added)
+        if (!u->removed) insertUpdate(std::move(u));
+    retiredUpdates_ = 0;
+}
+
+void Scheduler::compactIfWorthIt() {
+    // Removal marks entries; sweeping each time would make tearing down n targets cost n * n.
+    constexpr size_t kMinimum = 32;
+    const bool timers = retiredTimers_ > kMinimum && retiredTimers_ * 2 > timers_.size();
+    const bool updates = retiredUpdates_ > kMinimum && retiredUpdates_ * 2 > updates_.size();
+    if (timers || updates) compact();
 }
 
 void Scheduler::unscheduleAll() {
-    if (updating_) {
-        for (auto& t : timers_) t->removed = true;
-        for (auto* list : {&updates_, &addedUpdates_})
-            for (auto& u : *list) u.removed = true;
-    } else {
-        timers_.clear();
-        updates_.clear();
-        addedUpdates_.clear();
-    }
+    for (auto& t : timers_) retireTimer(t.get());
+    for (auto* list : {&updates_, &addedUpdates_})
+        for (auto& u : *list) retireUpdate(u.get());
+    targets_.clear();
+    compact();
     std::lock_guard<std::mutex> lock(pendingMutex_);
     pending_.clear();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Selectors.h"
@@ -56,19 +57,33 @@ private:
         int priority;
         unsigned long order;   // ties between equal priorities: first scheduled runs first
         bool paused;
-        bool removed;          // unscheduled while the update loop runs; dropped after it
+        bool removed;          // unscheduled; dropped when the lists are compacted
     };
+    /// What one target has scheduled, so that finding, pausing and dropping a target's entries
+    /// costs what it has, not what every target has.
+    struct TargetSlot {
+        std::vector<Timer*> timers;     // live timers, in order of scheduling
+        UpdateEntry* update = nullptr;  // its live per-frame update, if any
+    };
+    TargetSlot* slotOf(const Ref* target);
+    const TargetSlot* slotOf(const Ref* target) const;
+    void dropSlotIfEmpty(const Ref* target);
     Timer* findTimer(TickSelector selector, const Ref* target) const;
-    UpdateEntry* findUpdate(const Ref* target);
-    const UpdateEntry* findUpdate(const Ref* target) const;
     /// The paused state a new entry of this target joins: that of its existing entries, if any.
     bool inheritedPause(const Ref* target, bool requested) const;
-    void insertUpdate(const UpdateEntry& entry);
+    void retireTimer(Timer* timer);
+    void retireUpdate(UpdateEntry* entry);
+    void insertUpdate(std::unique_ptr<UpdateEntry> entry);
+    /// Drops retired entries: always after an update, otherwise once they are half the lists.
     void compact();
+    void compactIfWorthIt();
 
-    std::vector<std::unique_ptr<Timer>> timers_;   // in order of scheduling
-    std::vector<UpdateEntry> updates_;             // sorted by (priority, order)
-    std::vector<UpdateEntry> addedUpdates_;        // scheduled during the loop; merged after it
+    std::vector<std::unique_ptr<Timer>> timers_;          // in order of scheduling
+    std::vector<std::unique_ptr<UpdateEntry>> updates_;   // sorted by (priority, order)
+    std::vector<std::unique_ptr<UpdateEntry>> addedUpdates_;  // scheduled during the loop; merged after it
+    std::unordered_map<const Ref*, TargetSlot> targets_;
+    size_t retiredTimers_ = 0;    // removed entries still in timers_
+    size_t retiredUpdates_ = 0;   // removed entries still in updates_ and addedUpdates_
     unsigned long nextOrder_ = 0;
     bool updating_ = false;
     mutable std::mutex pendingMutex_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 
 namespace engine {
@@ -252,6 +253,16 @@ void MenuItemLabel::setLabel(Node* label) {
     } else {
         setContentSize(Size{});
     }
+}
+
+void MenuItemLabel::setString(const std::string& text) {
+    auto* label = dynamic_cast<Label*>(label_);
+    if (!label) {
+        log("MenuItemLabel: setString on an item that shows no Label");
+        return;
+    }
+    label->setString(text);
+    setContentSize(label->contentSize());
 }
 
 void MenuItemLabel::setDisabledColor(const Color3B& color) {

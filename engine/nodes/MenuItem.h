@@ -134,6 +134,9 @@ public:
     Node* label() const { return label_; }
     /// Replaces the label (null allowed); the item's content size follows it.
     void setLabel(Node* label);
+    /// Changes the text of a Label shown by the item; the item's content size follows it.
+    /// Does nothing (logged) when the item shows no Label.
+    void setString(const std::string& text);
 
     const Color3B& disabledColor() const { return disabledColor_; }
     void setDisabledColor(const Color3B& color);

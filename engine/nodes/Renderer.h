@@ -2,6 +2,7 @@
 // What nodes draw through. The back ends (a GPU renderer, an offscreen one, none at all) implement it.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "engine/assets/Image.h"
@@ -55,5 +56,27 @@ public:
     /// The drawing surface was re-created: every texture is uploaded again on its next draw.
     virtual void reloadTextures() {}
 };
+
+/// A picture of its own that nodes can be drawn into (what a render texture draws in).
+///
+/// Its renderer maps window points one to one onto its pixels, origin bottom left, so a node
+/// visited with the identity transform lands where it would in a window of the target's size.
+/// Colours accumulate premultiplied by alpha, as "over" blending onto a transparent picture
+/// leaves them.
+class RenderTarget {
+public:
+    virtual ~RenderTarget() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual Renderer& renderer() = 0;
+    /// Fills every pixel with the colour (straight alpha; stored premultiplied).
+    virtual void clear(Color4B color) = 0;
+    /// The pixels as drawn: premultiplied RGBA, rows top to bottom.
+    virtual std::optional<Image> pixels() = 0;
+};
+
+/// A new W x H target (drawn by SDL's software renderer, which needs no video driver or GPU);
+/// null (logged) when the size is not positive or too large, or the memory cannot be had.
+std::unique_ptr<RenderTarget> createRenderTarget(int widthPixels, int heightPixels);
 
 }  // namespace engine

@@ -76,7 +76,8 @@ UserDefaults& UserDefaults::instance() {
 }
 
 std::string UserDefaults::filePath() const {
-    return (fs::path(FileUtils::instance().writablePath()) / kFileName).string();
+    // Reading needs no directory: a first run finds no file. flush() creates it.
+    return (fs::path(FileUtils::instance().writableDirectory()) / kFileName).string();
 }
 
 void UserDefaults::reload() {
@@ -150,6 +151,7 @@ bool UserDefaults::flush() {
     doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
 
     const std::string data = out.str();
+    FileUtils::instance().writablePath();  // creates the directory on the first flush
     // Temporary file, sync, rename: a crash or a failed write keeps the previous file whole.
     if (!FileUtils::writeFileAtomically(loadedPath_, data.data(), data.size())) {
         log("UserDefaults: flush to %s failed; the previous file is kept", loadedPath_.c_str());

@@ -247,5 +247,51 @@ TEST_F(ActionsManagerTest, AnActionRunsOnOneNodeAtATime) {
     EXPECT_EQ(b->runAction(nullptr), nullptr);  // logged, not a crash
 }
 
+// Many targets stopped at once (a scene torn down, a call-back clearing the others): the rest
+// keep their order and their progress, and every stopped target is let go of at once.
+TEST_F(ActionsManagerTest, ManyTargetsStoppedAtOnceLeaveTheOthersInOrder) {
+    constexpr int kCount = 100;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        Node* n = makeNode();
+        nodes.push_back(n);
+        run(n, RepeatForever::create(Sequence::create({mark(std::to_string(i))})));
+    }
+    auto everyFifth = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < kCount; i += 5) out.push_back(std::to_string(i));
+        return out;
+    };
+    // Outside an update: four targets in five go.
+    for (int i = 0; i < kCount; ++i)
+        if (i % 5 != 0) nodes[size_t(i)]->stopAllActions();
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(manager().size(), size_t(kCount / 5));
+    for (int i = 1; i < kCount; i += 5) EXPECT_EQ(nodes[size_t(i)]->referenceCount(), 1u) << i;
+    step(kFrame);
+    EXPECT_EQ(calls, everyFifth());
+
+    // A stopped target runs again, after the ones that kept running.
+    calls.clear();
+    run(nodes[1], mark("again"));
+    step(kFrame);
+    std::vector<std::string> expected = everyFifth();
+    expected.push_back("again");
+    EXPECT_EQ(calls, expected);
+
+    // Inside an update: the first target stops every other one; they are skipped this frame.
+    calls.clear();
+    run(nodes[0], CallFunc::create([&] {
+        for (int i = 5; i < kCount; i += 5) nodes[size_t(i)]->stopAllActions();
+    }));
+    step(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"0"}));
+    step(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(manager().size(), 1u);
+    AutoreleasePool::current().drain();
+    for (int i = 5; i < kCount; i += 5) EXPECT_EQ(nodes[size_t(i)]->referenceCount(), 1u) << i;
+}
+
 }  // namespace
 }  // namespace enginetest

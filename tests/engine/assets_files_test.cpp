@@ -116,5 +116,17 @@ TEST_F(AssetsFilesTest, WritableFileCanBeReadBackAsAnAssetByAbsolutePath) {
     EXPECT_EQ(data->size(), 3u);
 }
 
+// The directories are configuration: a game relaunched after an engine reset (a runner that
+// stops and starts again) still finds its assets and its own files.
+TEST_F(AssetsFilesTest, AnEngineResetKeepsBothDirectories) {
+    writeText("kept.txt", "still here");
+    const std::string assets = FileUtils::instance().assetDirectory();
+    const std::string writable = FileUtils::instance().writableDirectory();
+    engine::Director::reset();
+    EXPECT_EQ(FileUtils::instance().assetDirectory(), assets);
+    EXPECT_EQ(FileUtils::instance().writableDirectory(), writable);
+    EXPECT_EQ(FileUtils::instance().getStringFromFile("kept.txt"), "still here");
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -105,7 +105,9 @@ TEST_P(SchedulerTimerTable, CallsOnItsTimetable) {
     for (size_t i = 0; i < c.expectedElapsed.size(); ++i)
         EXPECT_NEAR(target->calls[i].elapsed, c.expectedElapsed[i], 1e-4) << "call " << i;
     const bool finite = c.repeat != kRepeatForever;
-    if (finite) EXPECT_FALSE(sched().isScheduled(tickSelector(&Clock::tick), target));
+    if (finite) {
+        EXPECT_FALSE(sched().isScheduled(tickSelector(&Clock::tick), target));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SchedulerTimerTable, ::testing::ValuesIn(kTimerCases),
@@ -284,6 +286,61 @@ TEST_F(SchedulerTest, AnUpdateUnscheduledByAnEarlierOneIsSkipped) {
     sched().scheduleUpdate(second, 1, false);
     step(2, kFrame);
     EXPECT_EQ(secondCalls, 0);
+}
+
+// Many targets coming and going (a scene of many nodes built and torn down): the survivors keep
+// their order, their timetables and their paused state, and a target can schedule again.
+TEST_F(SchedulerTest, ManyTargetsComingAndGoingKeepTheirOrderAndTimetables) {
+    constexpr int kCount = 100;
+    std::vector<int> ticks, updates;
+    std::vector<Clock*> clocks;
+    for (int i = 0; i < kCount; ++i) {
+        Clock* c = clock();
+        c->onTick = [&ticks, i](Clock*) { ticks.push_back(i); };
+        c->onUpdate = [&updates, i](Clock*) { updates.push_back(i); };
+        sched().schedule(tickSelector(&Clock::tick), c, 0, kRepeatForever, 0, false);
+        sched().scheduleUpdate(c, i % 2, false);  // odd ones after the even ones
+        clocks.push_back(c);
+    }
+    // Four in five go, outside an update.
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 5 == 0) continue;
+        sched().unscheduleAllForTarget(clocks[size_t(i)]);
+        sched().unscheduleUpdate(clocks[size_t(i)]);
+    }
+    EXPECT_EQ(sched().timerCount(), size_t(kCount / 5));
+    step(1, kFrame);
+    std::vector<int> survivors, survivorUpdates;
+    for (int i = 0; i < kCount; i += 5) survivors.push_back(i);
+    for (int parity : {0, 1})
+        for (int i : survivors)
+            if (i % 2 == parity) survivorUpdates.push_back(i);
+    EXPECT_EQ(ticks, survivors);
+    EXPECT_EQ(updates, survivorUpdates);
+
+    // A pause reaches only its target; a target that went can schedule again, and runs last.
+    ticks.clear();
+    sched().pauseTarget(clocks[0]);
+    sched().schedule(tickSelector(&Clock::tick), clocks[1], 0, kRepeatForever, 0, false);
+    EXPECT_TRUE(sched().isTargetPaused(clocks[0]));
+    EXPECT_FALSE(sched().isTargetPaused(clocks[5]));
+    EXPECT_FALSE(sched().isTargetPaused(clocks[1]));
+    step(1, kFrame);
+    std::vector<int> expected(survivors.begin() + 1, survivors.end());
+    expected.push_back(1);
+    EXPECT_EQ(ticks, expected);
+
+    // From inside a call: the first survivor stops all the others; they are not called again.
+    ticks.clear();
+    sched().resumeTarget(clocks[0]);
+    clocks[0]->onTick = [&](Clock*) {
+        ticks.push_back(0);
+        for (Clock* c : clocks)
+            if (c != clocks[0]) sched().unscheduleAllForTarget(c);
+    };
+    step(2, kFrame);
+    EXPECT_EQ(ticks, (std::vector<int>{0, 0}));
+    EXPECT_EQ(sched().timerCount(), 1u);
 }
 
 TEST_F(SchedulerTest, FunctionsPostedFromAnotherThreadRunOnTheNextFrame) {

@@ -35,7 +35,7 @@ protected:
         char pattern[] = "/tmp/services-defaults-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        previousWritable_ = engine::FileUtils::instance().writablePath();
+        previousWritable_ = engine::FileUtils::instance().writableDirectory();
         engine::FileUtils::instance().setWritablePath(dir_.string());
     }
     void TearDown() override {
@@ -179,6 +179,7 @@ TEST_F(UserDefaultsTest, ANewWritableDirectoryIsReadFromThere) {
     const fs::path other = dir_ / "other";
     engine::FileUtils::instance().setWritablePath(other.string());
     EXPECT_FALSE(store().hasKey("where"));
+    EXPECT_FALSE(fs::exists(other)) << "reading creates nothing; the first flush makes the directory";
     store().setIntForKey("where", 2);
     ASSERT_TRUE(store().flush());
     EXPECT_TRUE(fs::exists(other / "UserDefault.xml"));

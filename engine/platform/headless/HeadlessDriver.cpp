@@ -1,11 +1,14 @@
 #include "engine/platform/headless/HeadlessDriver.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/View.h"
 #include "engine/nodes/Scene.h"
+#include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/services/NotificationCenter.h"
 
 namespace engine {
@@ -28,7 +31,10 @@ int framesFor(double seconds) {
 
 HeadlessDriver::HeadlessDriver() = default;
 
-HeadlessDriver::~HeadlessDriver() { stop(); }
+HeadlessDriver::~HeadlessDriver() {
+    stop();
+    offscreen_.reset();
+}
 
 bool HeadlessDriver::start(Application& app, Size frameSizePixels) {
     return launch(app, frameSizePixels);
@@ -69,6 +75,9 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     started_ = true;
     inBackground_ = false;
     framesRun_ = 0;
+    rendererFailed_ = false;
+    if (const char* draw = std::getenv("SPLASHKIN_DRAW_FRAMES"); draw && std::strcmp(draw, "1") == 0)
+        drawEveryFrame_ = true;
     return app.run();
 }
 
@@ -82,6 +91,8 @@ void HeadlessDriver::stop() {
     ownedApp_.reset();
     if (Director::instance().openGLView() == view_.get()) Director::instance().setOpenGLView(nullptr);
     view_.reset();
+    // The textures it holds went with the scenes and caches; its GL context goes now.
+    offscreen_.reset();
 }
 
 void HeadlessDriver::setLanguage(const std::string& code) {
@@ -106,7 +117,15 @@ int HeadlessDriver::advance(double seconds) {
 
 void HeadlessDriver::frame() {
     if (!requireStarted("frame")) return;
-    Director::instance().mainLoop(kFrameSeconds);
+    Director& director = Director::instance();
+    OffscreenRenderer* offscreen = drawEveryFrame_ && director.isAnimating() ? frameRenderer() : nullptr;
+    if (offscreen) {
+        director.setRenderer(&offscreen->renderer());
+        runFrame(director, offscreen->renderer(), kFrameSeconds);
+    } else {
+        if (offscreen_ && director.renderer() == &offscreen_->renderer()) director.setRenderer(nullptr);
+        director.mainLoop(kFrameSeconds);
+    }
     ++framesRun_;
 }
 
@@ -195,6 +214,7 @@ void HeadlessDriver::enterForeground() {
 
 void HeadlessDriver::recreateSurface() {
     if (!requireStarted("surface re-creation")) return;
+    if (offscreen_) offscreen_->recreateSurface();
     NotificationCenter::instance().postNotification(kEventComeToForeground);
 }
 
@@ -221,6 +241,54 @@ ServiceSnapshot HeadlessDriver::takeSnapshot() {
     }
     s.defaults = UserDefaults::instance().entries();
     return s;
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+OffscreenRenderer* HeadlessDriver::offscreenRenderer() {
+    if (offscreen_ || rendererFailed_) return offscreen_.get();
+    const Size frame = view_ ? view_->frameSize() : Size{640, 960};
+    offscreen_ = OffscreenRenderer::create(int(frame.width), int(frame.height));
+    if (!offscreen_) {
+        rendererFailed_ = true;
+        log("HeadlessDriver: no renderer can be made; frames are not drawn");
+    }
+    return offscreen_.get();
+}
+
+OffscreenRenderer* HeadlessDriver::frameRenderer() {
+    OffscreenRenderer* offscreen = offscreenRenderer();
+    if (offscreen && view_) offscreen->setFrameSize(int(view_->frameSize().width), int(view_->frameSize().height));
+    return offscreen;
+}
+
+std::optional<Image> HeadlessDriver::captureFrame() {
+    if (!requireStarted("frame capture")) return std::nullopt;
+    Scene* scene = runningScene();
+    if (!scene) {
+        log("HeadlessDriver: no running scene to capture");
+        return std::nullopt;
+    }
+    OffscreenRenderer* offscreen = frameRenderer();
+    if (!offscreen) return std::nullopt;
+    SdlRenderer& renderer = offscreen->renderer();
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
+    scene->visit(renderer, AffineTransform::identity());
+    renderer.endFrame();
+    return renderer.captureFrame();
+}
+
+bool HeadlessDriver::saveScreenshot(const std::string& path, bool withAlpha) {
+    auto frame = captureFrame();
+    if (!frame) {
+        log("HeadlessDriver: no screenshot for '%s'", path.c_str());
+        return false;
+    }
+    if (!frame->savePNG(path, withAlpha)) {
+        log("HeadlessDriver: cannot write the screenshot '%s'", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

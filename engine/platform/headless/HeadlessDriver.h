@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/assets/Image.h"
 #include "engine/base/Geometry.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/services/Application.h"
@@ -17,6 +19,7 @@
 namespace engine {
 
 class Director;
+class OffscreenRenderer;
 class Scene;
 class View;
 
@@ -51,6 +54,13 @@ struct ServiceSnapshot {
 ///
 /// The driver owns the view for its lifetime; stopping it (or destroying it) tears the scenes
 /// down through Director::reset, so nothing of the run outlives it.
+///
+/// Drawing: frames only update by default, so game tests run at the speed of their logic.
+/// setDrawEveryFrame(true), or SPLASHKIN_DRAW_FRAMES=1 in the environment at start, draws every
+/// frame into an offscreen renderer the size of the frame, as a device would. captureFrame and
+/// saveScreenshot draw the running scene on demand either way. The offscreen renderer is made
+/// on first need: SDL's OpenGL renderer on the "offscreen" video driver (no display needed),
+/// else SDL's software renderer.
 class HeadlessDriver {
 public:
     using AppFactory = std::function<std::unique_ptr<Application>()>;
@@ -129,10 +139,23 @@ public:
     /// Takes the effects and Java calls since the previous snapshot; reads the rest.
     ServiceSnapshot takeSnapshot();
 
+    // Drawing ------------------------------------------------------------------------------------
+    void setDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
+    bool drawsEveryFrame() const { return drawEveryFrame_; }
+    /// The running scene drawn now at the frame size, without advancing time (frame pixels,
+    /// rows top to bottom, opaque). Nothing (logged) without a running scene or a renderer.
+    std::optional<Image> captureFrame();
+    /// captureFrame saved as a PNG file at a full path (atomically); false (logged) on failure.
+    bool saveScreenshot(const std::string& path, bool withAlpha = false);
+    /// The offscreen renderer, made on first use; null when none can be made.
+    OffscreenRenderer* offscreenRenderer();
+
 private:
     bool launch(Application& app, Size frameSizePixels);
     Vec2 toViewPixels(Vec2 point, TouchSpace space) const;
     bool requireStarted(const char* what) const;
+    /// The offscreen renderer at the view's frame size, or null.
+    OffscreenRenderer* frameRenderer();
 
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> ownedApp_;
@@ -140,6 +163,9 @@ private:
     bool started_ = false;
     bool inBackground_ = false;
     unsigned long framesRun_ = 0;
+    bool drawEveryFrame_ = false;
+    bool rendererFailed_ = false;  // none could be made; not tried again in this run
+    std::unique_ptr<OffscreenRenderer> offscreen_;
 };
 
 }  // namespace engine

@@ -46,4 +46,8 @@ void OffscreenCanvas::clear(Color4B c) {
 
 std::optional<Image> OffscreenCanvas::pixels() { return renderer_->readPixels(); }
 
+std::unique_ptr<RenderTarget> createRenderTarget(int widthPixels, int heightPixels) {
+    return OffscreenCanvas::create(widthPixels, heightPixels);
+}
+
 }  // namespace engine

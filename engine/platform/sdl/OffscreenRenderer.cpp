@@ -47,7 +47,12 @@ bool OffscreenRenderer::open(Backend backend) {
             log("renderer: OpenGL was asked for and cannot be had");
             return false;
         }
-        log("renderer: no OpenGL off screen (%s); using SDL's software renderer", SDL_GetError());
+        // Said once per process: every later frame would only repeat it.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            log("renderer: no OpenGL off screen (%s); using SDL's software renderer", SDL_GetError());
+        }
     }
     return openSoftware();
 }
@@ -57,8 +62,14 @@ bool OffscreenRenderer::openGL() {
     // driver gets a hidden window of that one instead.
     if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    videoInit_ = true;
+    // The video subsystem stays up for the rest of the process once started: shutting it down
+    // unloads the GL driver, which then leaks what it allocated, and the next renderer would
+    // load it all again.
+    static bool videoUp = false;
+    if (!videoUp) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        videoUp = true;
+    }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     window_ = SDL_CreateWindow("splashkin", 0, 0, width_, height_, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     for (const char* driver : {"opengl", "opengles2"}) {
@@ -107,8 +118,6 @@ void OffscreenRenderer::closeSdl() {
     window_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
-    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoInit_ = false;
 }
 
 bool OffscreenRenderer::saveFrame(const std::string& path, bool withAlpha) {

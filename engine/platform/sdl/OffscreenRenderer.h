@@ -19,8 +19,9 @@ class Director;
 ///
 /// The preferred back end is SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video
 /// driver (Mesa's software rasteriser when there is no GPU): fast and seamless. When no GL can be
-/// had it falls back, with a log line, to SDL's software renderer over a surface, which needs no
-/// video driver at all. $SPLASHKIN_RENDERER = "software" or "opengl" forces one.
+/// had it falls back, with a log line (once per process), to SDL's software renderer over a
+/// surface, which needs no video driver at all. $SPLASHKIN_RENDERER = "software" or "opengl"
+/// forces one. The view's no-border mapping places the design area in the frame.
 class OffscreenRenderer {
 public:
     enum class Backend { Automatic, OpenGL, Software };
@@ -37,6 +38,8 @@ public:
     Backend backend() const { return backend_; }
     /// "opengl", "opengles2" or "software".
     std::string driverName() const { return renderer_->driverName(); }
+    int widthPixels() const { return width_; }
+    int heightPixels() const { return height_; }
 
     /// The last drawn frame; nothing when it cannot be read.
     std::optional<Image> captureFrame() { return renderer_->captureFrame(); }
@@ -59,7 +62,6 @@ private:
     int width_ = 0, height_ = 0;
     std::string glDriver_;
     Backend backend_ = Backend::Software;
-    bool videoInit_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

@@ -22,6 +22,7 @@ public:
         SDL_Texture* texture;
         uint64_t version;  // the engine texture's version its pixels came from
         int w, h;
+        bool straightened;  // premultiplied pixels uploaded as straight alpha (software renderer)
     };
 
     ~SdlTextureHandle() override {
@@ -113,6 +114,18 @@ SDL_Color vertexColor(Color4B c, const BlendFunc& blend) {
 }
 
 SDL_FPoint toPoint(Vec2 v) { return SDL_FPoint{v.x, v.y}; }
+
+/// Premultiplied RGBA back to straight alpha (fully transparent pixels stay black).
+std::vector<uint8_t> straightAlpha(const std::vector<uint8_t>& premultiplied) {
+    std::vector<uint8_t> out(premultiplied.size());
+    for (size_t i = 0; i + 3 < premultiplied.size(); i += 4) {
+        const unsigned a = premultiplied[i + 3];
+        for (size_t k = 0; k < 3; ++k)
+            out[i + k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (premultiplied[i + k] * 255u + a / 2) / a));
+        out[i + 3] = static_cast<uint8_t>(a);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -245,6 +258,13 @@ std::optional<Image> SdlRenderer::captureFrame() {
 
 // Textures -------------------------------------------------------------------------------------
 
+bool SdlRenderer::uploadsStraight(const Texture& texture) const {
+    // SDL's software renderer has no custom blend modes, so "one, one minus source alpha" for
+    // premultiplied pictures cannot be asked of it; the same result comes from the straight
+    // picture under its built-in blending.
+    return software_ && texture.hasPremultipliedAlpha();
+}
+
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (!renderer_ || texture.pixelsWide() <= 0 || texture.pixelsHigh() <= 0) return nullptr;
     // The slot is a cache of the texture's pixels on the GPU; filling it does not change the picture.
@@ -258,7 +278,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     }
     SdlTextureHandle::Entry* entry = handle->find(this);
     const int w = texture.pixelsWide(), h = texture.pixelsHigh();
-    if (entry && entry->version == texture.version()) return entry->texture;
+    const bool straighten = uploadsStraight(texture);
+    if (entry && entry->version == texture.version() && entry->straightened == straighten) return entry->texture;
     if (entry && (entry->w != w || entry->h != h || !entry->texture)) {
         handle->drop(this, true);
         entry = nullptr;
@@ -271,15 +292,24 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
             return nullptr;
         }
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        handle->entries_.push_back({this, t, 0, w, h});
+        handle->entries_.push_back({this, t, 0, w, h, false});
         handles_.insert(handle);
         entry = &handle->entries_.back();
     }
-    if (SDL_UpdateTexture(entry->texture, nullptr, texture.pixels().data(), w * 4) != 0) {
+    if (texture.pixels().size() < size_t(w) * size_t(h) * 4) return nullptr;
+    int rc;
+    if (straighten) {
+        const std::vector<uint8_t> straight = straightAlpha(texture.pixels());
+        rc = SDL_UpdateTexture(entry->texture, nullptr, straight.data(), w * 4);
+    } else {
+        rc = SDL_UpdateTexture(entry->texture, nullptr, texture.pixels().data(), w * 4);
+    }
+    if (rc != 0) {
         log("renderer: cannot upload '%s' (%s)", texture.fileName().c_str(), SDL_GetError());
         return nullptr;
     }
     entry->version = texture.version();
+    entry->straightened = straighten;
     ++uploads_;
     return entry->texture;
 }
@@ -304,11 +334,18 @@ void SdlRenderer::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
     if (!tex) return;
     bindFrameTarget();
     const AffineTransform toPixels = toWindow.then(frameDepth_ > 0 ? toPixels_ : windowToPixels());
-    applyBlend(tex, quad.blend);
-    if (software_ && !quad.rotated && drawQuadCopy(tex, quad, toPixels)) return;
+    const TexturedQuad* q = &quad;
+    TexturedQuad straight;
+    if (uploadsStraight(*quad.texture) && quad.blend == BlendFunc::alphaPremultiplied()) {
+        straight = quad;
+        straight.blend = BlendFunc::alphaNonPremultiplied();
+        q = &straight;
+    }
+    applyBlend(tex, q->blend);
+    if (software_ && drawQuadCopy(tex, *q, toPixels)) return;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
-    drawQuadGeometry(tex, quad, toPixels, quad.texture->pixelsWide(), quad.texture->pixelsHigh());
+    drawQuadGeometry(tex, *q, toPixels, q->texture->pixelsWide(), q->texture->pixelsHigh());
 }
 
 void SdlRenderer::drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& q, const AffineTransform& m,
@@ -342,8 +379,9 @@ void SdlRenderer::drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& q, cons
 }
 
 bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const AffineTransform& m) {
-    // SDL's software triangles double-blend along the shared diagonal; its copy path does not.
-    // It takes any rotation, scale and mirror, but no shear.
+    // Upright and quarter-turned quads (with any scale and mirror) go through SDL's copy path:
+    // exact texels, and it takes a pair of triangles that covers an upright rectangle for a
+    // plain copy anyway, dropping turned texture coordinates. False for the rest.
     const float x0 = q.offset.x, y0 = q.offset.y;
     const float x1 = x0 + q.size.width, y1 = y0 + q.size.height;
     const Vec2 tl = m.apply(Vec2{x0, y1}), tr = m.apply(Vec2{x1, y1}), bl = m.apply(Vec2{x0, y0});
@@ -351,19 +389,40 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
     const float w = ex.length(), h = ey.length();
     if (w < 1e-4f || h < 1e-4f) return true;  // scaled to nothing
     if (std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * w * h) return false;
+    // A mirrored placement (a negative scale) is an unmirrored one of the picture flipped across.
     const bool mirrored = ex.x * ey.y - ex.y * ey.x < 0;
-    const double angle = std::atan2(ex.y, ex.x) * 180.0 / M_PI;
+    const Vec2 across = mirrored ? Vec2{-ex.x, -ex.y} : ex;
+    double angle = std::atan2(across.y, across.x) * 180.0 / M_PI;
+    // Whole quarter turns come out exact only as angles SDL recognises as such.
+    const double quarters = std::round(angle / 90.0);
+    // Any other angle goes through triangles: the software renderer's rotated copy makes a
+    // scaled and turned copy of the picture on every call, several times slower.
+    if (std::fabs(angle - quarters * 90.0) >= 1e-3) return false;
+    angle = quarters * 90.0;
+    if (angle < 0) angle += 360;
+    const bool flipAcross = q.flipX != mirrored, flipDown = q.flipY;  // of the upright picture
     int flip = SDL_FLIP_NONE;
-    if (q.flipX) flip ^= SDL_FLIP_HORIZONTAL;
-    if (q.flipY != mirrored) flip ^= SDL_FLIP_VERTICAL;
+    float dw = w, dh = h;
+    int srcW = int(std::lround(q.pixelRect.size.width)), srcH = int(std::lround(q.pixelRect.size.height));
+    if (q.rotated) {
+        // The stored picture is the upright one turned a quarter clockwise: copy it turned a
+        // quarter back. Its x axis runs down the upright picture, its y axis across it.
+        angle -= 90;
+        std::swap(dw, dh);
+        std::swap(srcW, srcH);
+        if (flipDown) flip ^= SDL_FLIP_HORIZONTAL;
+        if (flipAcross) flip ^= SDL_FLIP_VERTICAL;
+    } else {
+        if (flipAcross) flip ^= SDL_FLIP_HORIZONTAL;
+        if (flipDown) flip ^= SDL_FLIP_VERTICAL;
+    }
     const Vec2 centre = (tr + bl) * 0.5f;
-    const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-    const SDL_Rect src{int(std::lround(q.pixelRect.origin.x)), int(std::lround(q.pixelRect.origin.y)),
-                       int(std::lround(q.pixelRect.size.width)), int(std::lround(q.pixelRect.size.height))};
+    const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
+    const SDL_Rect src{int(std::lround(q.pixelRect.origin.x)), int(std::lround(q.pixelRect.origin.y)), srcW, srcH};
     SDL_SetTextureColorMod(tex, q.tint.r, q.tint.g, q.tint.b);
     SDL_SetTextureAlphaMod(tex, q.tint.a);
     int rc;
-    if (flip == SDL_FLIP_NONE && std::fabs(angle) < 1e-3)
+    if (flip == SDL_FLIP_NONE && angle == 0)
         rc = SDL_RenderCopyF(renderer_, tex, &src, &dst);
     else
         rc = SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));

@@ -45,8 +45,8 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     /// The SDL driver's name ("opengl", "software", ...).
     std::string driverName() const;
-    /// True for SDL's software renderer, which has no custom blend modes and seams along
-    /// triangle diagonals, so quads go through its copy path instead of triangles.
+    /// True for SDL's software renderer, which has no custom blend modes and mishandles turned
+    /// texture coordinates on upright rectangles, so those quads go through its copy path.
     bool isSoftware() const { return software_; }
     int widthPixels() const { return width_; }
     int heightPixels() const { return height_; }
@@ -85,6 +85,7 @@ public:
 private:
     friend class SdlTextureHandle;
     SDL_Texture* textureFor(const Texture& texture);
+    bool uploadsStraight(const Texture& texture) const;
     void forget(SdlTextureHandle* handle) { handles_.erase(handle); }
     bool applyBlend(SDL_Texture* texture, const BlendFunc& blend);
     void ensureFrameTexture();

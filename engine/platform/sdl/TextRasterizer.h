@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,11 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+/// UTF-8 to code points; malformed bytes become U+FFFD, one per byte.
+std::u32string decodeUtf8(std::string_view utf8);
+/// Code points to UTF-8 (invalid ones as U+FFFD).
+std::string encodeUtf8(std::u32string_view codePoints);
+
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
@@ -20,22 +26,31 @@ enum class TextVAlignment { Top, Center, Bottom };
 struct TextStyle {
     std::string fontName;
     int pixelSize = 12;
-    /// Wrap width (0: lines only break at '\n') and box height (0: as tall as the text).
+    /// Box width (0: as wide as the text) and height (0: as tall as the text). Text wider or
+    /// taller than a box is cut at its edges, as alignment places it.
     int boxWidth = 0, boxHeight = 0;
+    /// With a box width, long lines wrap at spaces (or between CJK characters); without
+    /// wrapping, lines only break at '\n'.
+    bool wrap = true;
     TextHAlignment hAlign = TextHAlignment::Center;
     TextVAlignment vAlign = TextVAlignment::Top;
 };
 
 /// Renders UTF-8 text as white coverage (RGBA, alpha = ink) for a label to tint.
 ///
-/// A font name is looked for first as "<name>.ttf" (or the name itself when it ends in .ttf or
-/// .otf) among the assets, then mapped to a system font: DejaVu Sans (bold for names with
-/// "Bold") for every other name, "Verdana" included, which covers Latin, Greek and Cyrillic.
-/// Characters the chosen font has no glyph for (kana, kanji, hangul) are drawn with VL Gothic,
-/// on the same baseline. Main thread only.
+/// A font name is looked for first as an asset ("<name>.ttf", or the name itself when it ends
+/// in .ttf or .otf), then mapped to a system font found under the usual font directories:
+/// VL Gothic for names containing "Gothic", DejaVu Sans Bold for names containing "Bold", and
+/// DejaVu Sans for every other name, "Verdana" included; DejaVu covers Latin, Greek and
+/// Cyrillic. Characters the chosen font has no glyph for (kana, kanji) are drawn with VL Gothic
+/// on the same baseline. A font file that cannot be opened is reported once and replaced by
+/// DejaVu Sans. Main thread only.
 class TextRasterizer {
 public:
     static TextRasterizer& instance();
+    ~TextRasterizer();
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
 
     /// The font file a name resolves to ("" when none can be found).
     std::string fontFileFor(const std::string& fontName) const;
@@ -44,16 +59,31 @@ public:
     std::optional<Image> render(const std::string& utf8, const TextStyle& style);
     /// The size render would give, without drawing.
     std::optional<std::pair<int, int>> measure(const std::string& utf8, const TextStyle& style);
+    /// How text lays out (pixels), before any box cuts it.
+    struct Metrics {
+        int width = 0, height = 0;  ///< the text's own size
+        int lineHeight = 0;
+        int lines = 0;
+        int lastLineWidth = 0;      ///< where typing would go on
+    };
+    std::optional<Metrics> metrics(const std::string& utf8, const TextStyle& style);
+    /// Width in pixels of one line of text (no wrapping, '\n' ignored); 0 without a font.
+    int lineWidth(const std::string& utf8, const std::string& fontName, int pixelSize);
 
-    static const char* defaultFontFile();
-    static const char* boldFontFile();
-    static const char* fallbackFontFile();
+    /// The system fonts used when a name is not an asset (full paths; "" when not installed).
+    static std::string defaultFontFile();
+    static std::string boldFontFile();
+    static std::string fallbackFontFile();
+
+    /// Closes every open font (fonts are opened again on demand).
+    void closeFonts();
 
 private:
     TextRasterizer();
     struct Run {
-        TTF_Font* font;
+        TTF_Font* font = nullptr;
         std::string text;
+        int width = 0;
     };
     struct Line {
         std::vector<Run> runs;
@@ -67,6 +97,7 @@ private:
     std::optional<Layout> layOut(const std::string& utf8, const TextStyle& style);
 
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    bool ttfReady_ = false;
 };
 
 }  // namespace engine

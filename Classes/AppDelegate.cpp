@@ -1,0 +1,41 @@
+#include "AppDelegate.h"
+
+#include "GameState.h"
+#include "MainScreen.h"
+#include "ZebSound.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/View.h"
+#include "engine/services/SoundEngine.h"
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    engine::View* view = director.openGLView();
+    if (!view) {
+        engine::log("AppDelegate: no view to draw in; the game cannot start");
+        return false;
+    }
+    director.setProjection(engine::Projection::TwoD);
+    director.setOpenGLView(view);
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::NoBorder);
+
+    director.runWithScene(MainScreen::scene());
+
+    ZebSound::applyMusicVolume(kMusicVolume);
+    ZebSound::playMusic(kMusic, true);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    ZebSound::pauseMusic();
+    ZebSound::pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+    if (status_sound == 1) {
+        ZebSound::resumeMusic();
+        ZebSound::resumeAllEffects();
+    }
+}

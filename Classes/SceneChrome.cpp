@@ -1,0 +1,212 @@
+#include "SceneChrome.h"
+
+#include "GameState.h"
+#include "Layout.h"
+#include "Level_Selection_Screen.h"
+#include "MainScreen.h"
+#include "NDKHelper.h"
+#include "ZebActionEffects.h"
+#include "ZebActions.h"
+#include "ZebButton.h"
+#include "ZebButtonImage.h"
+#include "ZebSound.h"
+#include "ZebTimer.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
+#include "engine/services/JavaSide.h"
+
+namespace {
+
+constexpr const char* kActivityClass = "com/quorvel/splashkin/splashkin";
+constexpr const char* kReturnsActivity = "()Lcom/quorvel/splashkin/splashkin;";
+constexpr const char* kClick = "tool_pickup.ogg";
+constexpr float kFadeSeconds = 0.5f;
+
+}  // namespace
+
+void callActivityMethod(const char* method) {
+    engine::JavaSide::callStaticObjectMethod(kActivityClass, method, kReturnsActivity);
+}
+
+void registerHomeHandler(engine::Node* target, engine::NodeDataSelector handler) {
+    NDKHelper::RemoveSelectorsInGroup(kHomeSelectorGroup);
+    NDKHelper::AddSelector(kHomeSelectorGroup, kHomeSelectorName, handler, target);
+}
+
+void goHome() {
+    ZebSound::stopAllEffects();
+    engine::Director::instance().replaceScene(MainScreen::scene());
+    engine::log("Tested OK");
+}
+
+void handBackKeyToJava() {
+    callActivityMethod("getInstance");
+    ZebSound::stopAllEffects();
+}
+
+void applySoundSetting() {
+    if (status_sound == 1) {
+        ZebSound::resumeMusic();
+        ZebSound::applyEffectsVolume(1.0f);
+    } else {
+        ZebSound::pauseMusic();
+        ZebSound::applyEffectsVolume(0.0f);
+    }
+}
+
+void restartTitleMusic() {
+    ZebSound::stopMusic();
+    ZebSound::playMusic("BGM.ogg", true);
+    ZebSound::applyMusicVolume(0.8f);
+    applySoundSetting();
+}
+
+// Building ---------------------------------------------------------------------------------------
+
+void SceneChrome::beginPlayScene() {
+    callActivityMethod("mainScreenFalse");
+    registerHomeHandler(this, engine::nodeDataSelector(&SceneChrome::ChangeLabelSelector));
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+}
+
+void SceneChrome::buildChrome(const ChromeStyle& style) {
+    style_ = style;
+    const float m = Layout::baseScale();
+    const engine::Vec2 at = Layout::designPoint(style.home.x, style.home.y);
+
+    // The drawer buttons lie hidden under the settings button, which is drawn above them and
+    // takes the taps there.
+    menuItem = ZebButtonImage::imageAdd("menu.png", "menu.png", this, &SceneChrome::menu);
+    menuItem->applyScale(m);
+    menuButton = ZebButton::btnAdd(menuItem, this, at.x, at.y);
+    reorderChild(menuButton, style.menuZ);
+
+    const char* soundFace = status_sound == 1 ? "sound-on.png" : "sound-off.png";
+    soundItem = ZebButtonImage::imageAdd(soundFace, soundFace, this, &SceneChrome::sound);
+    soundItem->applyScale(m);
+    soundButton = ZebButton::btnAdd(soundItem, this, at.x, at.y);
+    reorderChild(soundButton, style.soundZ);
+
+    settingItem = ZebButtonImage::imageAdd("setting.png", "setting.png", this, &SceneChrome::setting);
+    settingItem->applyScale(m);
+    settingButton = ZebButton::btnAdd(settingItem, this, at.x, at.y);
+    reorderChild(settingButton, style.settingZ);
+    // The drawer buttons were registered for touches before the settings button, so at the same
+    // place they would take its taps: like after a close, they sleep until the drawer opens.
+    menuButton->applyTouchEnabled(false);
+    soundButton->applyTouchEnabled(false);
+
+    applySoundSetting();
+}
+
+// The drawer -------------------------------------------------------------------------------------
+
+void SceneChrome::moveDrawerButton(ZebButton* button, float designY) {
+    const engine::Vec2 target = Layout::designPoint(style_.moveTargetX, designY);
+    const engine::Vec2 nudge = Layout::designOffset(kNudge, 0);
+    // The move and the height-less jump add up: the button ends kNudge right of the target,
+    // with a slight pull to the left first.
+    button->applyAction(ZebMoveTo::applyMove(kDrawerSeconds, target.x, target.y));
+    button->applyAction(ZebEaseBackIn::applyAction(ZebJumpBy::applyJump(kDrawerSeconds, nudge.x, nudge.y, 0, 1)));
+}
+
+void SceneChrome::setting() {
+    ZebSound::playEffect(kClick);
+    ZebTimer::ZebScheduleOnce(this, &SceneChrome::setting_Can_Be_Clicked, kDrawerSeconds);
+    menuButton->stopAllActions();
+    soundButton->stopAllActions();
+    menuButton->applyTouchEnabled(false);
+    soundButton->applyTouchEnabled(false);
+    settingButton->applyTouchEnabled(false);
+    if (isSettingOpen == 0) {
+        moveDrawerButton(soundButton, kSoundOpenY);
+        moveDrawerButton(menuButton, kMenuOpenY);
+    } else {
+        moveDrawerButton(soundButton, kClosedY);
+        moveDrawerButton(menuButton, kClosedY);
+    }
+}
+
+void SceneChrome::setting_Can_Be_Clicked(float) {
+    settingButton->applyTouchEnabled(true);
+    if (isSettingOpen == 1) {
+        // Closed again: the drawer buttons stay asleep under the settings button.
+        isSettingOpen = 0;
+    } else {
+        menuButton->applyTouchEnabled(true);
+        soundButton->applyTouchEnabled(true);
+        isSettingOpen = 1;
+    }
+}
+
+void SceneChrome::openForCompletion() {
+    isSettingOpen = 0;
+    setting();
+    const float m = Layout::baseScale();
+    menuItem->applyAction(ZebRepeatForever::applyRepeatForever(ZebSequence::applyWithTwoActions(
+        ZebScaleTo::applyScale(0.5f, 0.9f * m), ZebScaleTo::applyScale(0.5f, m))));
+}
+
+void SceneChrome::hide_setting_button() {
+    settingButton->applyHidden(true);
+    menuButton->applyHidden(true);
+    soundButton->applyHidden(true);
+}
+
+void SceneChrome::show_setting_button() {
+    settingButton->applyHidden(false);
+    menuButton->applyHidden(false);
+    soundButton->applyHidden(false);
+}
+
+// Sound and exits --------------------------------------------------------------------------------
+
+void SceneChrome::sound() {
+    ZebActionEffects::ZebEntryAction(soundItem, 0.3f, Pulse);
+    if (style_.clickBeforeToggle) ZebSound::playEffect(kClick);
+    if (status_sound != 0) {
+        soundItem->changeNormalImage("sound-off.png");
+        soundItem->changeSelectedImage("sound-off.png");
+        ZebSound::pauseMusic();
+        ZebSound::applyEffectsVolume(0.0f);
+        status_sound = 0;
+    } else {
+        soundItem->changeNormalImage("sound-on.png");
+        soundItem->changeSelectedImage("sound-on.png");
+        ZebSound::resumeMusic();
+        ZebSound::applyEffectsVolume(1.0f);
+        status_sound = 1;
+        if (!style_.clickBeforeToggle) ZebSound::playEffect(kClick);
+    }
+}
+
+void SceneChrome::menu() {
+    if (engine::Sprite* cap = capToStore_.get()) {
+        CapScaleXY = cap->scale();
+        Cap_Pos = cap->position();
+        CapRotation = cap->rotation();
+    }
+    ZebSound::stopAllEffects();
+    if (style_.restoreTitleMusic) {
+        ZebSound::stopAllEffects();
+        restartTitleMusic();
+        if (status_sound == 1) ZebSound::playEffect(kClick);
+    } else {
+        ZebSound::playEffect(kClick);
+    }
+    ZebActionEffects::ZebEntryAction(menuItem, 0.3f, Pulse);
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, Level_Selection_Screen::scene(), engine::Color3B{0, 0, 0}));
+    // Nothing of this scene reacts while the fade runs.
+    setTouchEnabled(false);
+}
+
+void SceneChrome::ChangeLabelSelector(engine::Node*, void*) { goHome(); }
+
+void SceneChrome::keyBackClicked() {
+    handBackKeyToJava();
+    if (style_.restoreTitleMusic) restartTitleMusic();
+}

@@ -1,0 +1,244 @@
+#include "StateLine.h"
+
+#include <cxxabi.h>
+#include <jansson.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItem.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/headless/HeadlessDriver.h"
+
+namespace headless {
+
+namespace {
+
+struct JsonFree {
+    void operator()(json_t* j) const { json_decref(j); }
+};
+using Json = std::unique_ptr<json_t, JsonFree>;
+
+/// Rounded to a thousandth so that lines stay short and comparable across runs.
+json_t* real(double v) {
+    if (!std::isfinite(v)) return json_null();
+    double r = std::round(v * 1000) / 1000;
+    if (r == 0) r = 0;  // no "-0.0"
+    return json_real(r);
+}
+
+json_t* str(const std::string& s) {
+    // Jansson refuses text that is not UTF-8; such text (a broken file name) is shown escaped.
+    if (json_t* j = json_stringn(s.data(), s.size())) return j;
+    std::string safe;
+    for (unsigned char c : s) safe += c < 0x80 ? static_cast<char>(c) : '?';
+    return json_stringn(safe.data(), safe.size());
+}
+
+void set(json_t* object, const char* key, json_t* value) { json_object_set_new(object, key, value); }
+
+/// Text that should hold JSON of the given kind; a fallback (logged) when it does not.
+json_t* parsed(const std::string& text, bool wantObject, const char* what) {
+    if (text.empty()) return wantObject ? json_object() : json_array();
+    json_error_t error;
+    json_t* j = json_loadb(text.data(), text.size(), JSON_DECODE_ANY, &error);
+    if (!j || (wantObject ? !json_is_object(j) : !json_is_array(j))) {
+        engine::log("state: the %s are not a JSON %s (%s); shown as null", what, wantObject ? "object" : "array",
+                    j ? "wrong kind" : error.text);
+        json_decref(j);
+        return json_null();
+    }
+    return j;
+}
+
+json_t* nodeJson(const engine::Node& node);
+
+json_t* childrenJson(const engine::Node& node) {
+    json_t* list = json_array();
+    for (const engine::Node* child : node.children()) {
+        if (child) json_array_append_new(list, nodeJson(*child));
+    }
+    return list;
+}
+
+json_t* nodeJson(const engine::Node& node) {
+    json_t* j = json_object();
+    set(j, "kind", str(node.kind()));
+    const std::string cls = className(node);
+    if (cls != node.kind()) set(j, "class", str(cls));
+    set(j, "tag", json_integer(node.tag()));
+    const std::string picture = node.pictureName();
+    if (!picture.empty()) set(j, "picture", str(picture));
+    set(j, "x", real(node.positionX()));
+    set(j, "y", real(node.positionY()));
+    set(j, "scaleX", real(node.scaleX()));
+    set(j, "scaleY", real(node.scaleY()));
+    set(j, "rotation", real(node.rotation()));
+    set(j, "opacity", json_integer(node.opacity()));
+    set(j, "visible", json_boolean(node.isVisible()));
+    set(j, "z", json_integer(node.zOrder()));
+    json_t* size = json_array();
+    json_array_append_new(size, real(node.contentSize().width));
+    json_array_append_new(size, real(node.contentSize().height));
+    set(j, "size", size);
+    if (auto* layer = dynamic_cast<const engine::Layer*>(&node)) {
+        set(j, "touchEnabled", json_boolean(layer->isTouchEnabled()));
+    }
+    if (auto* menu = dynamic_cast<const engine::Menu*>(&node)) set(j, "enabled", json_boolean(menu->isEnabled()));
+    if (auto* item = dynamic_cast<const engine::MenuItem*>(&node)) set(j, "enabled", json_boolean(item->isEnabled()));
+    set(j, "actions", json_integer(node.numberOfRunningActions()));
+    if (auto* transition = dynamic_cast<const engine::TransitionScene*>(&node)) {
+        // The two scenes a transition shows are not its children.
+        if (transition->inScene()) set(j, "inScene", nodeJson(*transition->inScene()));
+        if (transition->outScene()) set(j, "outScene", nodeJson(*transition->outScene()));
+    }
+    set(j, "children", childrenJson(node));
+    return j;
+}
+
+const char* defaultsTypeName(engine::DefaultsType type) {
+    switch (type) {
+        case engine::DefaultsType::Bool: return "bool";
+        case engine::DefaultsType::Int: return "int";
+        case engine::DefaultsType::Float: return "float";
+        case engine::DefaultsType::Double: return "double";
+        case engine::DefaultsType::String: return "string";
+    }
+    return "string";
+}
+
+/// A defaults entry as the JSON value of its kind; the text when it does not read as one.
+json_t* defaultsValue(const engine::DefaultsEntry& e) {
+    char* end = nullptr;
+    switch (e.type) {
+        case engine::DefaultsType::Bool:
+            if (e.text == "true") return json_true();
+            if (e.text == "false") return json_false();
+            break;
+        case engine::DefaultsType::Int: {
+            long long v = std::strtoll(e.text.c_str(), &end, 10);
+            if (!e.text.empty() && end && *end == '\0') return json_integer(v);
+            break;
+        }
+        case engine::DefaultsType::Float:
+        case engine::DefaultsType::Double: {
+            double v = std::strtod(e.text.c_str(), &end);
+            if (!e.text.empty() && end && *end == '\0' && std::isfinite(v)) return json_real(v);
+            break;
+        }
+        case engine::DefaultsType::String: break;
+    }
+    return str(e.text);
+}
+
+}  // namespace
+
+std::string className(const engine::Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    // The engine's namespace and file-local classes (tests) read better without their prefix.
+    for (std::string_view prefix : {std::string_view("engine::"), std::string_view("(anonymous namespace)::")}) {
+        if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
+    }
+    return name;
+}
+
+std::string mainLayerClass(const engine::Scene* scene) {
+    if (!scene) return {};
+    if (auto* transition = dynamic_cast<const engine::TransitionScene*>(scene)) {
+        return transition->inScene() ? mainLayerClass(transition->inScene()) : className(*scene);
+    }
+    for (const engine::Node* child : scene->children()) {
+        if (dynamic_cast<const engine::Layer*>(child)) return className(*child);
+    }
+    if (!scene->children().empty() && scene->children().front()) return className(*scene->children().front());
+    return className(*scene);
+}
+
+std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs) {
+    engine::ServiceSnapshot snap = driver.takeSnapshot();
+    engine::Scene* scene = driver.runningScene();
+    Json root(json_object());
+    json_t* r = root.get();
+
+    set(r, "scene", scene ? str(mainLayerClass(scene)) : json_null());
+    auto* transition = dynamic_cast<engine::TransitionScene*>(scene);
+    set(r, "transition", transition ? str(transition->kind()) : json_null());
+    set(r, "depth", json_integer(static_cast<json_int_t>(driver.director().sceneStackDepth())));
+    set(r, "time", real(driver.elapsedSeconds()));
+    set(r, "globals", parsed(inputs.globalsJson, true, "globals"));
+
+    json_t* music = json_object();
+    set(music, "file", str(snap.music.file));
+    set(music, "loop", json_boolean(snap.music.loop));
+    set(music, "playing", json_boolean(snap.music.playing));
+    set(music, "paused", json_boolean(snap.music.paused));
+    set(music, "volume", real(snap.music.volume));
+    set(r, "music", music);
+    set(r, "effectsVolume", real(snap.effectsVolume));
+
+    json_t* effects = json_array();
+    for (const engine::StartedEffect& e : snap.effects) {
+        json_t* item = json_object();
+        set(item, "file", str(e.file));
+        set(item, "loop", json_boolean(e.loop));
+        json_array_append_new(effects, item);
+    }
+    set(r, "effects", effects);
+
+    json_t* java = json_array();
+    for (const engine::JavaCall& c : snap.java) {
+        json_t* item = json_object();
+        set(item, "kind", str(c.kind == engine::JavaCall::Kind::Static ? "static" : "instance"));
+        set(item, "class", str(c.className));
+        set(item, "method", str(c.method));
+        set(item, "signature", str(c.signature));
+        set(item, "found", json_boolean(c.found));
+        json_array_append_new(java, item);
+    }
+    set(r, "java", java);
+
+    json_t* urls = json_array();
+    for (const std::string& u : snap.urls) json_array_append_new(urls, str(u));
+    set(r, "urls", urls);
+
+    json_t* messages = json_array();
+    for (const engine::MessageBoxRecord& m : snap.messages) {
+        json_t* item = json_object();
+        set(item, "text", str(m.text));
+        set(item, "title", str(m.title));
+        json_array_append_new(messages, item);
+    }
+    set(r, "messages", messages);
+    set(r, "http", parsed(inputs.httpJson, false, "HTTP requests"));
+
+    json_t* defaults = json_object();
+    json_t* defaultTypes = json_object();
+    for (const auto& [key, entry] : snap.defaults) {
+        set(defaults, key.c_str(), defaultsValue(entry));
+        set(defaultTypes, key.c_str(), str(defaultsTypeName(entry.type)));
+    }
+    set(r, "defaults", defaults);
+    set(r, "defaultTypes", defaultTypes);
+
+    set(r, "tree", scene ? nodeJson(*scene) : json_null());
+
+    char* text = json_dumps(r, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(10));
+    std::string out = text ? text : "{}";
+    std::free(text);
+    return out;
+}
+
+}  // namespace headless

@@ -1,0 +1,33 @@
+#pragma once
+// The runner's `state` line: what the game shows and did, as one JSON object.
+
+#include <string>
+
+namespace engine {
+class HeadlessDriver;
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace headless {
+
+/// What the state line takes from outside the engine (the game's globals, the HTTP log).
+struct StateInputs {
+    /// Every global of the game state as one JSON object; empty gives {}.
+    std::string globalsJson;
+    /// The HTTP requests sent so far as a JSON array; empty gives [].
+    std::string httpJson;
+};
+
+/// The state line (no line end): scene, depth, globals, music, effectsVolume, effects, java,
+/// urls, messages, http, defaults, tree. Takes the effects and Java calls since the last one.
+std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs);
+
+/// The C++ class of a node, without the engine's namespace ("MainScreen", "Sprite").
+std::string className(const engine::Node& node);
+
+/// The class of the scene's main layer: the first layer among its children (through a
+/// transition to the scene coming in); "" when there is no scene.
+std::string mainLayerClass(const engine::Scene* scene);
+
+}  // namespace headless

@@ -1,0 +1,153 @@
+#include "engine/nodes/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Texture.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/View.h"
+#include "engine/nodes/Renderer.h"
+
+namespace engine {
+
+namespace {
+// Pixels per point for new pictures: the frame's scale, so text is drawn at the resolution it
+// is shown at (kept between 1 and 4 so a huge frame cannot ask for enormous pictures).
+float currentRenderScale() {
+    float scale = 1;
+    if (View* view = Director::instance().openGLView()) scale = std::max(view->scaleX(), view->scaleY());
+    if (!std::isfinite(scale)) scale = 1;
+    return std::clamp(scale, 1.0f, 4.0f);
+}
+}  // namespace
+
+Label* Label::create() { return createAutoreleased<Label>(); }
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
+    return createAutoreleased<Label>(text, fontName, fontSize, Size{}, TextHAlignment::Center,
+                                     TextVAlignment::Top);
+}
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createAutoreleased<Label>(text, fontName, fontSize, dimensions, hAlign, vAlign);
+}
+
+Label::Label() { anchorPoint_ = Vec2(0.5f, 0.5f); }
+
+Label::~Label() { assignRetained(texture_, static_cast<Texture*>(nullptr)); }
+
+bool Label::init() { return init("", "", 12, Size{}, TextHAlignment::Center, TextVAlignment::Top); }
+
+bool Label::init(const std::string& text, const std::string& fontName, float fontSize,
+                 const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    if (!Node::init()) return false;
+    text_ = text;
+    fontName_ = fontName;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    hAlign_ = hAlign;
+    vAlign_ = vAlign;
+    refresh();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    markDirty();
+}
+
+void Label::setFontName(const std::string& fontName) {
+    if (fontName == fontName_) return;
+    fontName_ = fontName;
+    markDirty();
+}
+
+void Label::setFontSize(float size) {
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    markDirty();
+}
+
+void Label::setDimensions(const Size& dimensions) {
+    if (dimensions == dimensions_) return;
+    dimensions_ = dimensions;
+    markDirty();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment align) {
+    if (align == hAlign_) return;
+    hAlign_ = align;
+    markDirty();
+}
+
+void Label::setVerticalAlignment(TextVAlignment align) {
+    if (align == vAlign_) return;
+    vAlign_ = align;
+    markDirty();
+}
+
+void Label::setWrapsLines(bool wrap) {
+    if (wrap == wrap_) return;
+    wrap_ = wrap;
+    markDirty();
+}
+
+// The content size must be right as soon as a setter returns (menu items and layouts read it),
+// so the picture is made again at once.
+void Label::markDirty() {
+    dirty_ = true;
+    refresh();
+}
+
+Texture* Label::texture() {
+    if (dirty_) refresh();
+    return texture_;
+}
+
+void Label::refresh() {
+    dirty_ = false;
+    renderScale_ = currentRenderScale();
+    const float size = std::isfinite(fontSize_) ? std::max(fontSize_, 0.0f) : 0.0f;
+    TextStyle style;
+    style.fontName = fontName_;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(size * renderScale_)));
+    auto px = [&](float points) {
+        return std::isfinite(points) && points > 0 ? std::max(1, static_cast<int>(std::lround(points * renderScale_))) : 0;
+    };
+    style.boxWidth = px(dimensions_.width);
+    style.boxHeight = px(dimensions_.height);
+    style.wrap = wrap_;
+    style.hAlign = hAlign_;
+    style.vAlign = vAlign_;
+
+    assignRetained(texture_, static_cast<Texture*>(nullptr));
+    std::optional<Image> image;
+    if (size > 0) image = TextRasterizer::instance().render(text_, style);
+    if (!image) {
+        if (size > 0) log("Label: cannot draw '%s' in font '%s'", text_.c_str(), fontName_.c_str());
+        setContentSize(Size(std::max(dimensions_.width, 0.0f), std::max(dimensions_.height, 0.0f)));
+        return;
+    }
+    const Size points(image->width() / renderScale_, image->height() / renderScale_);
+    setContentSize(Size(style.boxWidth > 0 ? dimensions_.width : points.width,
+                        style.boxHeight > 0 ? dimensions_.height : points.height));
+    if (!image->empty()) assignRetained(texture_, Texture::createWithImage(std::move(*image), "label:" + text_));
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& toWindow) {
+    Texture* tex = texture();
+    if (!tex) return;
+    TexturedQuad quad;
+    quad.texture = tex;
+    quad.pixelRect = Rect(0, 0, static_cast<float>(tex->pixelsWide()), static_cast<float>(tex->pixelsHigh()));
+    quad.size = contentSize_;
+    quad.offset = Vec2{};
+    quad.tint = Color4B{color_.r, color_.g, color_.b, opacity_};
+    quad.blend = BlendFunc::alphaNonPremultiplied();
+    renderer.drawQuad(toWindow, quad);
+}
+
+}  // namespace engine

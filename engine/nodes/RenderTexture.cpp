@@ -1,0 +1,188 @@
+#include "engine/nodes/RenderTexture.h"
+
+#include <algorithm>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/Texture.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/View.h"
+#include "engine/nodes/Renderer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+/// Premultiplied RGBA to straight alpha, optionally turning the rows upside down.
+Image straighten(const Image& premultiplied, bool flipRows) {
+    const int w = premultiplied.width(), h = premultiplied.height();
+    const std::vector<uint8_t>& src = premultiplied.pixels();
+    std::vector<uint8_t> out(src.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = src.data() + size_t(y) * row;
+        uint8_t* d = out.data() + size_t(flipRows ? h - 1 - y : y) * row;
+        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+            const unsigned a = s[3];
+            for (int k = 0; k < 3; ++k)
+                d[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (s[k] * 255u + a / 2) / a));
+            d[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return Image(w, h, std::move(out));
+}
+
+}  // namespace
+
+RenderTexture* RenderTexture::create(int widthPixels, int heightPixels) {
+    auto* rt = new RenderTexture();
+    if (rt->initWithSize(widthPixels, heightPixels)) {
+        rt->autorelease();
+        return rt;
+    }
+    delete rt;
+    return nullptr;
+}
+
+RenderTexture::RenderTexture() { anchorPoint_ = Vec2(0.5f, 0.5f); }
+
+RenderTexture::~RenderTexture() = default;
+
+bool RenderTexture::initWithSize(int widthPixels, int heightPixels) {
+    if (sprite_) {
+        log("RenderTexture: already made; a second init ignored");
+        return false;
+    }
+    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > kMaxSide || heightPixels > kMaxSide) {
+        log("RenderTexture: no render texture of %d x %d pixels", widthPixels, heightPixels);
+        return false;
+    }
+    target_ = createRenderTarget(widthPixels, heightPixels);
+    if (!target_) return false;
+    width_ = widthPixels;
+    height_ = heightPixels;
+    Texture* texture = Texture::createWithImage(
+        Image(widthPixels, heightPixels, std::vector<uint8_t>(size_t(widthPixels) * size_t(heightPixels) * 4, 0)),
+        "RenderTexture");
+    if (!texture) return false;
+    texture->setPremultipliedAlpha(true);
+    sprite_ = Sprite::createWithTexture(texture);
+    if (!sprite_) return false;
+    setContentSize(Size(float(widthPixels), float(heightPixels)));
+    sprite_->setPosition(Vec2(widthPixels / 2.0f, heightPixels / 2.0f));
+    addChild(sprite_);
+    return true;
+}
+
+Texture* RenderTexture::texture() const { return sprite_ ? sprite_->texture() : nullptr; }
+
+// Drawing ------------------------------------------------------------------------------------
+
+void RenderTexture::begin() {
+    if (!target_) {
+        log("RenderTexture: begin on a render texture with no picture ignored");
+        return;
+    }
+    if (drawing_) log("RenderTexture: begin while already drawing; still one drawing");
+    drawing_ = true;
+}
+
+void RenderTexture::beginWithClear(Color4B color) {
+    if (!target_) {
+        log("RenderTexture: begin on a render texture with no picture ignored");
+        return;
+    }
+    target_->clear(color);
+    begin();
+}
+
+void RenderTexture::end() {
+    if (!drawing_) {
+        log("RenderTexture: end without begin ignored");
+        return;
+    }
+    drawing_ = false;
+    publish();
+}
+
+Renderer* RenderTexture::drawingRenderer() { return drawing_ && target_ ? &target_->renderer() : nullptr; }
+
+void RenderTexture::visitNode(Node* node) {
+    if (!node) return;
+    if (!drawing_ || !target_) {
+        log("RenderTexture: a node drawn outside begin and end ignored");
+        return;
+    }
+    // A node that is this render texture or holds it would draw the picture into itself.
+    for (Node* n = this; n; n = n->parent()) {
+        if (n == node) {
+            log("RenderTexture: a render texture cannot be drawn into itself; ignored");
+            return;
+        }
+    }
+    node->visit(target_->renderer(), AffineTransform::identity());
+}
+
+void RenderTexture::clear(Color4B color) {
+    if (!target_) return;
+    target_->clear(color);
+    if (!drawing_) publish();
+}
+
+void RenderTexture::publish() {
+    Texture* tex = texture();
+    if (!tex || !target_) return;
+    if (auto pixels = target_->pixels()) tex->setImage(std::move(*pixels));
+    else log("RenderTexture: cannot read the picture drawn; the sprite keeps the previous one");
+}
+
+// The picture --------------------------------------------------------------------------------
+
+std::optional<Image> RenderTexture::image(bool flipUpright) const {
+    const Texture* tex = texture();
+    if (!tex || tex->image().empty()) return std::nullopt;
+    return straighten(tex->image(), !flipUpright);
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha) const {
+    const Texture* tex = texture();
+    if (!tex || tex->image().empty()) {
+        log("RenderTexture: nothing to save as '%s'", fileName.c_str());
+        return false;
+    }
+    const std::string path = FileUtils::instance().writablePathForFilename(fileName);
+    if (path.empty()) {
+        log("RenderTexture: '%s' is not a file of the writable directory; not saved", fileName.c_str());
+        return false;
+    }
+    // Premultiplied colours are what the picture shows over black, so without alpha they are
+    // stored as they are.
+    const bool ok = withAlpha ? straighten(tex->image(), false).savePNG(path, true) : tex->image().savePNG(path, false);
+    if (!ok) log("RenderTexture: cannot save '%s'", path.c_str());
+    return ok;
+}
+
+// The whole frame ------------------------------------------------------------------------------
+
+std::optional<Image> captureScreen() {
+    Director& director = Director::instance();
+    if (Renderer* renderer = director.renderer()) {
+        if (auto frame = renderer->captureFrame()) return frame;
+    }
+    Scene* scene = director.runningScene();
+    if (!scene) return std::nullopt;
+    View* view = director.openGLView();
+    const Size win = director.winSize();
+    const Size frame = view ? view->frameSize() : win;
+    auto target = createRenderTarget(int(frame.width), int(frame.height));
+    if (!target) return std::nullopt;
+    target->clear(Color4B{0, 0, 0, 255});
+    scene->visit(target->renderer(), view ? view->windowToFrameTransform() : AffineTransform::identity());
+    return target->pixels();
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/platform/jni/JavaHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/View.h"
+#include "engine/nodes/Renderer.h"
+#include "engine/services/NotificationCenter.h"
+
+namespace engine {
+
+JavaHost& JavaHost::instance() {
+    // Lives for the process, like the director it drives.
+    static auto* host = new JavaHost();
+    return *host;
+}
+
+void JavaHost::setAppFactory(AppFactory factory) { factory_ = std::move(factory); }
+
+bool JavaHost::onEngineThread() const {
+    return started_.load() && std::this_thread::get_id() == engineThread_;
+}
+
+bool JavaHost::engineEntry(const char* what) const {
+    if (!started_.load()) {
+        log("JavaHost: %s before the first renderer init ignored", what);
+        return false;
+    }
+    if (std::this_thread::get_id() != engineThread_) {
+        log("JavaHost: %s refused: it must come on the renderer's thread", what);
+        return false;
+    }
+    return true;
+}
+
+View* JavaHost::viewFor(const char* what) const {
+    if (!started_.load()) {
+        log("JavaHost: %s before the first renderer init ignored", what);
+        return nullptr;
+    }
+    return view_.get();
+}
+
+void JavaHost::rendererInit(int widthPixels, int heightPixels) {
+    if (started_.load()) {
+        if (!engineEntry("renderer init")) return;
+        // The surface was re-created: every texture goes up again; the scene stays.
+        if (view_->frameSize().width != widthPixels || view_->frameSize().height != heightPixels)
+            log("JavaHost: surface re-created at %dx%d; the frame keeps %gx%g", widthPixels, heightPixels,
+                static_cast<double>(view_->frameSize().width), static_cast<double>(view_->frameSize().height));
+        TextureCache::instance().reloadAllTextures();
+        if (Renderer* r = Director::instance().renderer()) r->reloadTextures();
+        NotificationCenter::instance().postNotification(kEventComeToForeground);
+        return;
+    }
+    if (!factory_) {
+        log("JavaHost: renderer init without an application to run ignored");
+        return;
+    }
+    if (widthPixels < 1 || heightPixels < 1) {
+        log("JavaHost: surface %dx%d is not usable; renderer init ignored", widthPixels, heightPixels);
+        return;
+    }
+    view_ = std::make_unique<View>(Size{static_cast<float>(widthPixels), static_cast<float>(heightPixels)});
+    Director::instance().setOpenGLView(view_.get());
+    app_ = factory_();
+    if (!app_) {
+        log("JavaHost: the application factory gave no application");
+        Director::instance().setOpenGLView(nullptr);
+        view_.reset();
+        return;
+    }
+    ++created_;
+    engineThread_ = std::this_thread::get_id();
+    started_.store(true);
+    clockRunning_ = false;
+    if (!app_->run()) log("JavaHost: the application's launch failed");
+}
+
+void JavaHost::runFrame(float seconds) { Director::instance().mainLoop(seconds); }
+
+void JavaHost::renderFrame() {
+    if (!engineEntry("frame")) return;
+    const auto now = std::chrono::steady_clock::now();
+    float dt = Director::instance().animationInterval();
+    if (clockRunning_) dt = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    clockRunning_ = true;
+    runFrame(std::clamp(dt, 0.0f, kMaxFrameSeconds));
+}
+
+void JavaHost::stepFrame(float seconds) {
+    if (!engineEntry("frame")) return;
+    if (!(seconds >= 0) || !std::isfinite(seconds)) {
+        log("JavaHost: frame of %g s refused", static_cast<double>(seconds));
+        return;
+    }
+    runFrame(std::min(seconds, kMaxFrameSeconds));
+}
+
+void JavaHost::touchesBegin(int id, float x, float y) {
+    if (View* v = viewFor("touch")) v->handleTouchesBegin(1, &id, &x, &y);
+}
+
+void JavaHost::touchesEnd(int id, float x, float y) {
+    if (View* v = viewFor("touch")) v->handleTouchesEnd(1, &id, &x, &y);
+}
+
+namespace {
+/// The fingers of an event; arrays of different lengths are cut to the shortest (logged).
+size_t fingerCount(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys) {
+    size_t n = std::min({ids.size(), xs.size(), ys.size()});
+    if (n != ids.size() || n != xs.size() || n != ys.size())
+        log("JavaHost: touch arrays of %zu ids, %zu x and %zu y; %zu fingers used", ids.size(), xs.size(),
+            ys.size(), n);
+    return n;
+}
+}  // namespace
+
+void JavaHost::touchesMove(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys) {
+    View* v = viewFor("touch");
+    if (!v) return;
+    if (size_t n = fingerCount(ids, xs, ys)) v->handleTouchesMove(static_cast<int>(n), ids.data(), xs.data(), ys.data());
+}
+
+void JavaHost::touchesCancel(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys) {
+    View* v = viewFor("touch");
+    if (!v) return;
+    if (size_t n = fingerCount(ids, xs, ys)) v->handleTouchesCancel(static_cast<int>(n), ids.data(), xs.data(), ys.data());
+}
+
+void JavaHost::backKey() {
+    if (View* v = viewFor("back key")) v->handleBackKey();
+}
+
+void JavaHost::acceleration(double x, double y, double z, double timestamp) {
+    if (View* v = viewFor("accelerometer sample")) v->handleAcceleration(x, y, z, timestamp);
+}
+
+void JavaHost::pause() {
+    if (!engineEntry("pause") || inBackground_) return;  // the activity may report it twice
+    inBackground_ = true;
+    app_->applicationDidEnterBackground();
+}
+
+void JavaHost::resume() {
+    if (!engineEntry("resume") || !inBackground_) return;
+    inBackground_ = false;
+    clockRunning_ = false;  // the time in the background is not game time
+    app_->applicationWillEnterForeground();
+}
+
+}  // namespace engine

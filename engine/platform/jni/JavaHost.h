@@ -1,0 +1,79 @@
+#pragma once
+// What the Java side's entry points do: start the application on the first renderer init, run
+// frames, pass input and the life cycle on. Free of JNI types, so that it can be driven the same
+// way from C++.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/services/Application.h"
+
+namespace engine {
+
+class View;
+
+/// The library's one run inside a Java process. The Java renderer's thread (the one that calls
+/// rendererInit first) is the engine's thread: the start, frames, pause and resume must come on
+/// it and are refused, logged, from any other. Input may come from any thread: it is queued on
+/// the view and delivered at the start of the next frame. Before the first renderer init every
+/// entry but rendererInit is ignored, with a log line.
+class JavaHost {
+public:
+    using AppFactory = std::function<std::unique_ptr<Application>()>;
+    /// Longest frame rendered on the clock; a longer pause (a debugger, a stalled thread) counts
+    /// as this much game time.
+    static constexpr float kMaxFrameSeconds = 0.25f;
+
+    static JavaHost& instance();
+
+    /// The application the first renderer init creates.
+    void setAppFactory(AppFactory factory);
+
+    /// First call: the view gets the surface size, the application is created and run (its
+    /// launch handler runs the first scene). Later calls (the surface was re-created): textures
+    /// are reloaded, the foreground notification is posted; scene and state are kept.
+    void rendererInit(int widthPixels, int heightPixels);
+    /// One frame, with the time since the previous one on the steady clock.
+    void renderFrame();
+    /// One frame of the given length (hosts that keep their own time).
+    void stepFrame(float seconds);
+
+    void touchesBegin(int id, float x, float y);
+    void touchesEnd(int id, float x, float y);
+    void touchesMove(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys);
+    void touchesCancel(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys);
+    void backKey();
+    /// A sample in g; timestamp in seconds.
+    void acceleration(double x, double y, double z, double timestamp);
+
+    void pause();
+    void resume();
+
+    bool isStarted() const { return started_.load(); }
+    /// True on the engine's thread (false before the start).
+    bool onEngineThread() const;
+    /// Number of times the application was created (one for the process).
+    int applicationsCreated() const { return created_; }
+
+private:
+    JavaHost() = default;
+    bool engineEntry(const char* what) const;
+    View* viewFor(const char* what) const;
+    void runFrame(float seconds);
+
+    AppFactory factory_;
+    std::unique_ptr<View> view_;
+    std::unique_ptr<Application> app_;
+    std::atomic<bool> started_{false};
+    std::thread::id engineThread_;
+    bool inBackground_ = false;
+    bool clockRunning_ = false;
+    std::chrono::steady_clock::time_point lastFrame_;
+    int created_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file audio decoding through FFmpeg, for the sounds the mixer cannot read itself (AAC in
+// an MPEG-4 container).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Interleaved signed 16-bit samples in native byte order.
+struct PcmSound {
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;  ///< frames * channels values
+
+    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+    double seconds() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0; }
+};
+
+/// Decodes the first audio stream of a file or an in-memory file into PCM at the asked rate and
+/// channel count (resampled and remixed as needed).
+class AudioDecoder {
+public:
+    /// Longest sound decoded; a longer stream is cut there (logged), so a bad or huge file cannot
+    /// eat the memory.
+    static constexpr double kMaxSeconds = 10 * 60;
+
+    /// Nothing on failure, with the reason in *error when given.
+    static std::optional<PcmSound> decodeFile(const std::string& path, int sampleRate, int channels,
+                                              std::string* error = nullptr);
+    static std::optional<PcmSound> decodeMemory(const uint8_t* data, size_t size, int sampleRate,
+                                                int channels, std::string* error = nullptr);
+};
+
+}  // namespace engine

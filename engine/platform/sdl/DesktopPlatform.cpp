@@ -1,0 +1,529 @@
+#include "engine/platform/sdl/DesktopPlatform.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Touch.h"
+#include "engine/director/View.h"
+#include "engine/nodes/EditBox.h"
+#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/services/JavaSide.h"
+#include "engine/services/SoundEngine.h"
+
+namespace engine {
+
+namespace {
+
+enum Phase { kBegan, kMoved, kEnded, kCancelled };
+
+/// The application's platform services on the desktop: the language of the options or LANG,
+/// links through the desktop's opener, message boxes as notices over the frame.
+class DesktopAppBackend : public AppBackend {
+public:
+    DesktopAppBackend(DesktopOverlay& overlay, std::function<double()> clock, std::string language)
+        : overlay_(overlay), clock_(std::move(clock)), language_(std::move(language)) {
+        if (language_.empty()) language_ = RecordingAppBackend::defaultLanguageCode();
+    }
+
+    std::string languageCode() override { return language_; }
+
+    bool openURL(const std::string& url) override {
+        // Only a plain "scheme:rest" link goes to the opener, so nothing in it can pass as one of
+        // the opener's own options or smuggle control characters.
+        bool ok = !url.empty() && std::isalpha(static_cast<unsigned char>(url[0]));
+        size_t colon = url.find(':');
+        ok = ok && colon != std::string::npos && colon > 0;
+        for (size_t i = 0; ok && i < colon; ++i) {
+            const char c = url[i];
+            ok = std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        }
+        for (char c : url) ok = ok && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+        if (!ok) {
+            log("desktop: \"%s\" is not a link; not opened", url.c_str());
+            return false;
+        }
+        log("desktop: open URL %s", url.c_str());
+        if (SDL_OpenURL(url.c_str()) != 0) {
+            log("desktop: the link could not be opened (%s)", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    void messageBox(const std::string& text, const std::string& title) override {
+        log("desktop: message box \"%s\": %s", title.c_str(), text.c_str());
+        overlay_.showMessage(text, title, clock_());
+    }
+
+private:
+    DesktopOverlay& overlay_;
+    std::function<double()> clock_;
+    std::string language_;
+};
+
+}  // namespace
+
+const std::vector<KeyBinding>& DesktopPlatform::keyBindings() {
+    static const std::vector<KeyBinding> keys = {
+        {"Left mouse button", "one finger: press, drag, release"},
+        {"Ctrl + left mouse", "two fingers: the second mirrors the first around the window centre (pinch and twist)"},
+        {"Escape, Backspace", "the back key (Backspace deletes while typing)"},
+        {"F2 or S", "shake the device (opens the feedback form)"},
+        {"Home or F3", "the home message: back to the title"},
+        {"Typing, Return", "text into the focused edit box"},
+        {"F1 or H", "show or hide this help"},
+        {"Ctrl + Q", "quit"},
+    };
+    return keys;
+}
+
+Size DesktopPlatform::fitWindowSize(Size frame, Size usable) {
+    if (!(frame.width >= 1 && frame.height >= 1)) return {640, 960};
+    if (!(usable.width >= 1 && usable.height >= 1)) return frame;
+    const float scale = std::min({1.0f, usable.width / frame.width, usable.height / frame.height});
+    return {std::max(1.0f, std::floor(frame.width * scale)), std::max(1.0f, std::floor(frame.height * scale))};
+}
+
+DesktopPlatform::DesktopPlatform(DesktopOptions options) : options_(std::move(options)) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const KeyBinding& k : keyBindings()) rows.emplace_back(k.keys, k.action);
+    overlay_.setHelp("Keys", std::move(rows));
+}
+
+DesktopPlatform::~DesktopPlatform() { close(); }
+
+double DesktopPlatform::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - clockStart_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+uint32_t DesktopPlatform::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+// Opening and closing --------------------------------------------------------------------------
+
+bool DesktopPlatform::open() {
+    Size frame = options_.frameSize;
+    if (!(frame.width >= 1 && frame.height >= 1 && frame.width <= 16384 && frame.height <= 16384)) {
+        log("desktop: frame size %gx%g is not usable; using 640x960", double(frame.width), double(frame.height));
+        frame = {640, 960};
+    }
+    // A mouse is not a touch screen and a touch screen is not a mouse: each is mapped once, here.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("desktop: no video (%s)", SDL_GetError());
+        return false;
+    }
+    videoInit_ = true;
+    clockStart_ = SDL_GetPerformanceCounter();
+
+    Size windowSize = frame;
+    SDL_Rect usable;
+    if (options_.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        // Room for the window's title bar and borders.
+        windowSize = fitWindowSize(frame, {usable.w * 0.95f, usable.h * 0.92f});
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               int(windowSize.width), int(windowSize.height),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        log("desktop: cannot open a window (%s)", SDL_GetError());
+        return false;
+    }
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl_) {
+        log("desktop: no accelerated renderer (%s); using SDL's software renderer", SDL_GetError());
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!sdl_) {
+        log("desktop: cannot draw into the window (%s)", SDL_GetError());
+        return false;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    SdlRenderer::Options ro;
+    ro.frameTexture = true;  // frames can be read back (screenshots) and are copied to the window
+    ro.present = true;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, w, h, ro);
+    view_ = std::make_unique<View>(Size(float(w), float(h)));
+    log("desktop: window %dx%d pixels, renderer \"%s\"", w, h, renderer_->driverName().c_str());
+    SDL_StartTextInput();
+    return true;
+}
+
+void DesktopPlatform::launch() {
+    if (!options_.assetDirectory.empty()) FileUtils::instance().setAssetDirectory(options_.assetDirectory);
+    if (!options_.writableDirectory.empty()) FileUtils::instance().setWritablePath(options_.writableDirectory);
+    if (options_.sound) {
+        auto device = std::make_unique<SdlAudioDevice>();
+        audio_ = device->isOpen() ? device.get() : nullptr;
+        if (audio_) SoundEngine::instance().setDevice(std::move(device));
+        else SoundEngine::instance().setDevice(nullptr);  // silent: calls are recorded only
+    } else {
+        SoundEngine::instance().setDevice(nullptr);
+    }
+    // Without a Java VM, calls to the Java side are recorded and logged.
+    if (!JavaSide::recordingBackend()) JavaSide::setBackend(nullptr);
+    Application::setBackend(std::make_unique<DesktopAppBackend>(
+        overlay_, [this] { return now(); }, options_.language));
+    Director& director = Director::instance();
+    director.setOpenGLView(view_.get());
+    director.setRenderer(renderer_.get());
+}
+
+void DesktopPlatform::close() {
+    if (app_ || Director::instance().openGLView() == view_.get()) {
+        // Scenes first (they may still reach the application, the sound or the view as they go),
+        // then the application, then the services and the window.
+        Director::reset();
+        AutoreleasePool::current().drain();
+        app_.reset();
+    }
+    Director& director = Director::instance();
+    if (view_ && director.openGLView() == view_.get()) director.setOpenGLView(nullptr);
+    if (renderer_ && director.renderer() == renderer_.get()) director.setRenderer(nullptr);
+    if (audio_) {
+        SoundEngine::instance().setDevice(nullptr);  // closes the mixer
+        audio_ = nullptr;
+    }
+    if (dynamic_cast<DesktopAppBackend*>(&Application::backend())) Application::setBackend(nullptr);
+    overlay_.releaseTextures();
+    renderer_.reset();
+    view_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    sdl_ = nullptr;
+    if (window_) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    if (videoInit_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The video driver started helpers (the session bus for input methods) that only a full
+        // shutdown ends; do that when nothing else of SDL is in use.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+    videoInit_ = false;
+    screenFingers_.clear();
+    mouseDown_ = mirrorDown_ = ctrlHeld_ = false;
+    focused_ = true;
+    minimized_ = inBackground_ = false;
+}
+
+// The loop -------------------------------------------------------------------------------------
+
+int DesktopPlatform::run(const AppFactory& factory) {
+    if (window_) {
+        log("desktop: already running; run ignored");
+        return 1;
+    }
+    if (!open()) {
+        close();
+        return 1;
+    }
+    launch();
+    app_ = factory ? factory() : nullptr;
+    if (!app_) {
+        log("desktop: the application factory gave no application");
+        close();
+        return 1;
+    }
+    if (!app_->run()) {
+        close();
+        return 1;
+    }
+    if (options_.showHelpHint) overlay_.showHint("F1: keys", now());
+
+    running_ = true;
+    frames_ = 0;
+    double last = now();
+    while (running_) {
+        SDL_Event event;
+        if (inBackground_) {
+            // Nothing is drawn in the background; wait for the window to come back.
+            if (SDL_WaitEventTimeout(&event, 100)) handle(event);
+            last = now();
+        }
+        while (running_ && SDL_PollEvent(&event)) handle(event);
+        if (!running_ || inBackground_) continue;
+
+        const double start = now();
+        frame(std::clamp(start - last, 0.0, kMaxFrameSeconds));
+        last = start;
+        ++frames_;
+        if (options_.onFrame && !options_.onFrame(*this)) running_ = false;
+        if (Director::instance().hasEnded()) {
+            log("desktop: the director ended; closing the window");
+            running_ = false;
+        }
+        // Wait out the rest of the frame's slot (the clock may be far ahead after a stall).
+        const double interval = std::max(1.0 / 240, static_cast<double>(Director::instance().animationInterval()));
+        const double left = start + interval - now();
+        if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000));
+    }
+    close();
+    return 0;
+}
+
+void DesktopPlatform::frame(double dt) {
+    if (audio_) audio_->update();
+    renderer_->beginFrame(Color4B{0, 0, 0, 255});
+    Director::instance().mainLoop(static_cast<float>(dt));
+    overlay_.draw(*renderer_, *view_, now());
+    renderer_->endFrame();
+}
+
+std::optional<Image> DesktopPlatform::captureFrame() {
+    return renderer_ ? renderer_->captureFrame() : std::nullopt;
+}
+
+Vec2 DesktopPlatform::windowToFramePixels(float x, float y) const {
+    if (!window_ || !view_) return {x, y};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Size frame = view_->frameSize();
+    const float sx = ww > 0 ? frame.width / float(ww) : 1, sy = wh > 0 ? frame.height / float(wh) : 1;
+    return {x * sx, y * sy};
+}
+
+// Events ---------------------------------------------------------------------------------------
+
+void DesktopPlatform::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: running_ = false; break;
+        case SDL_WINDOWEVENT: handleWindowEvent(event); break;
+        case SDL_KEYDOWN: handleKey(event, true); break;
+        case SDL_KEYUP: handleKey(event, false); break;
+        case SDL_TEXTINPUT:
+            if (EditBox* box = EditBox::focused()) box->insertText(event.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN: handleMouseButton(event, true); break;
+        case SDL_MOUSEBUTTONUP: handleMouseButton(event, false); break;
+        case SDL_MOUSEMOTION: handleMouseMotion(event); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: handleFinger(event); break;
+        default: break;
+    }
+}
+
+void DesktopPlatform::handleWindowEvent(const SDL_Event& event) {
+    if (event.window.windowID != windowId()) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        // Shown and hidden are not counted: SDL hides and shows the window while it sets up the
+        // renderer, which is no trip to the background.
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); return;
+        case SDL_WINDOWEVENT_CLOSE: running_ = false; return;
+        default: return;
+    }
+    updateBackground();
+}
+
+void DesktopPlatform::updateBackground() {
+    const bool background = !focused_ || minimized_;
+    if (background == inBackground_ || !app_) return;
+    inBackground_ = background;
+    if (background) {
+        cancelAllTouches();  // a finger cannot stay down on a window that went away
+        log("desktop: to the background");
+        app_->applicationDidEnterBackground();
+    } else {
+        log("desktop: to the foreground");
+        app_->applicationWillEnterForeground();
+    }
+}
+
+void DesktopPlatform::resized() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    if (view_->frameSize() == Size(float(w), float(h))) return;
+    // Fingers are in pixels of the old size; lift them rather than jump them.
+    cancelAllTouches();
+    view_->setFrameSize(Size(float(w), float(h)));
+    renderer_->setTargetSize(w, h);
+}
+
+void DesktopPlatform::handleKey(const SDL_Event& event, bool down) {
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_LCTRL || key == SDLK_RCTRL) {
+        setCtrl(down);
+        return;
+    }
+    if (!down) return;
+    const bool repeat = event.key.repeat != 0;
+    EditBox* typing = EditBox::focused();
+    const bool ctrl = ctrlHeld_ || (event.key.keysym.mod & KMOD_CTRL) != 0;
+    switch (key) {
+        case SDLK_ESCAPE:
+            if (!repeat) backKey();
+            return;
+        case SDLK_BACKSPACE:
+            if (typing) typing->deleteBackward();  // held down, it goes on deleting
+            else if (!repeat) backKey();
+            return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (typing && !repeat) typing->returnPressed();
+            return;
+        case SDLK_F1:
+            if (!repeat) overlay_.toggleHelp();
+            return;
+        case SDLK_F2:
+            if (!repeat) shake();
+            return;
+        case SDLK_HOME:
+        case SDLK_F3:
+            if (!repeat) home();
+            return;
+        default: break;
+    }
+    if (ctrl && key == SDLK_q) {
+        running_ = false;
+        return;
+    }
+    // Letters are text while an edit box has the focus.
+    if (typing || repeat || ctrl) return;
+    if (key == SDLK_h) overlay_.toggleHelp();
+    else if (key == SDLK_s) shake();
+}
+
+void DesktopPlatform::backKey() {
+    log("desktop: back key");
+    view_->handleBackKey();
+}
+
+void DesktopPlatform::shake() {
+    log("desktop: shake");
+    view_->handleAcceleration(kShakeG, 0, 0, now());
+}
+
+void DesktopPlatform::home() {
+    if (!options_.onHomeKey) {
+        log("desktop: home key: nothing to send it to");
+        return;
+    }
+    log("desktop: home key");
+    options_.onHomeKey();
+}
+
+// Touches --------------------------------------------------------------------------------------
+
+void DesktopPlatform::touches(int phase, const std::vector<std::pair<int, Vec2>>& fingers) {
+    if (fingers.empty() || !view_) return;
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const auto& [id, p] : fingers) {
+        ids.push_back(id);
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+    }
+    const int n = static_cast<int>(ids.size());
+    switch (phase) {
+        case kBegan: view_->handleTouchesBegin(n, ids.data(), xs.data(), ys.data()); break;
+        case kMoved: view_->handleTouchesMove(n, ids.data(), xs.data(), ys.data()); break;
+        case kEnded: view_->handleTouchesEnd(n, ids.data(), xs.data(), ys.data()); break;
+        default: view_->handleTouchesCancel(n, ids.data(), xs.data(), ys.data()); break;
+    }
+}
+
+void DesktopPlatform::handleMouseButton(const SDL_Event& event, bool down) {
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+    if (event.button.windowID != windowId()) return;
+    mousePixel_ = windowToFramePixels(float(event.button.x), float(event.button.y));
+    const Vec2 mirror = mirrored(mousePixel_, view_->frameSize());
+    if (down) {
+        if (mouseDown_) return;
+        mouseDown_ = true;
+        mirrorDown_ = ctrlHeld_ || (SDL_GetModState() & KMOD_CTRL) != 0;
+        if (mirrorDown_) touches(kBegan, {{kMouseFinger, mousePixel_}, {kMirrorFinger, mirror}});
+        else touches(kBegan, {{kMouseFinger, mousePixel_}});
+        return;
+    }
+    if (!mouseDown_) return;
+    if (mirrorDown_) touches(kEnded, {{kMouseFinger, mousePixel_}, {kMirrorFinger, mirror}});
+    else touches(kEnded, {{kMouseFinger, mousePixel_}});
+    mouseDown_ = mirrorDown_ = false;
+}
+
+void DesktopPlatform::handleMouseMotion(const SDL_Event& event) {
+    if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ || event.motion.windowID != windowId()) return;
+    mousePixel_ = windowToFramePixels(float(event.motion.x), float(event.motion.y));
+    if (mirrorDown_) touches(kMoved, {{kMouseFinger, mousePixel_}, {kMirrorFinger, mirrored(mousePixel_, view_->frameSize())}});
+    else touches(kMoved, {{kMouseFinger, mousePixel_}});
+}
+
+void DesktopPlatform::setCtrl(bool held) {
+    if (held == ctrlHeld_) return;
+    ctrlHeld_ = held;
+    if (!mouseDown_ || !view_) return;
+    // Ctrl pressed or let go during a drag puts the second finger down or lifts it.
+    const Vec2 mirror = mirrored(mousePixel_, view_->frameSize());
+    if (held && !mirrorDown_) {
+        touches(kBegan, {{kMirrorFinger, mirror}});
+        mirrorDown_ = true;
+    } else if (!held && mirrorDown_) {
+        touches(kEnded, {{kMirrorFinger, mirror}});
+        mirrorDown_ = false;
+    }
+}
+
+void DesktopPlatform::handleFinger(const SDL_Event& event) {
+    const SDL_TouchFingerEvent& f = event.tfinger;
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;
+    if (f.windowID != 0 && f.windowID != windowId()) return;
+    const Size frame = view_->frameSize();
+    const Vec2 p{std::clamp(f.x, 0.0f, 1.0f) * frame.width, std::clamp(f.y, 0.0f, 1.0f) * frame.height};
+    const auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
+    auto it = screenFingers_.find(key);
+    if (event.type == SDL_FINGERDOWN) {
+        if (it != screenFingers_.end()) return;
+        // The lowest id not in use, so ids stay small however many touches come and go.
+        int id = kFirstScreenFinger;
+        auto used = [&](int candidate) {
+            return std::any_of(screenFingers_.begin(), screenFingers_.end(),
+                               [&](const auto& entry) { return entry.second.id == candidate; });
+        };
+        while (used(id)) ++id;
+        screenFingers_[key] = ScreenFinger{id, p};
+        touches(kBegan, {{id, p}});
+        return;
+    }
+    if (it == screenFingers_.end()) return;
+    it->second.last = p;
+    if (event.type == SDL_FINGERMOTION) {
+        touches(kMoved, {{it->second.id, p}});
+    } else {
+        touches(kEnded, {{it->second.id, p}});
+        screenFingers_.erase(it);
+    }
+}
+
+void DesktopPlatform::cancelAllTouches() {
+    if (!view_) return;
+    std::vector<std::pair<int, Vec2>> down;
+    if (mouseDown_) {
+        down.emplace_back(kMouseFinger, mousePixel_);
+        if (mirrorDown_) down.emplace_back(kMirrorFinger, mirrored(mousePixel_, view_->frameSize()));
+    }
+    for (const auto& [k, finger] : screenFingers_) down.emplace_back(finger.id, finger.last);
+    touches(kCancelled, down);
+    mouseDown_ = mirrorDown_ = false;
+    screenFingers_.clear();
+}
+
+}  // namespace engine

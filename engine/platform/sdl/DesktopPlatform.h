@@ -1,0 +1,163 @@
+#pragma once
+// The game in a desktop window: SDL2 window and renderer, real-time frames, mouse, touch screen
+// and keyboard as the device's input, sound through the mixer, notices over the frame.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/assets/Image.h"
+#include "engine/base/Geometry.h"
+#include "engine/platform/sdl/DesktopOverlay.h"
+#include "engine/services/Application.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class SdlAudioDevice;
+class SdlRenderer;
+class View;
+
+/// What the desktop platform is started with.
+struct DesktopOptions {
+    /// The frame the game is drawn at, in pixels (the phone's surface); the window shows it
+    /// scaled down to fit the screen when it is larger, and may be resized freely.
+    Size frameSize{640, 960};
+    bool fitToScreen = true;
+    std::string title = "Splashkin";
+    /// Empty: the file system's defaults (SPLASHKIN_ASSETS, the XDG data directory).
+    std::string assetDirectory;
+    std::string writableDirectory;
+    /// Two-letter language code the application reports; empty: from LANG.
+    std::string language;
+    /// Off: no mixer is opened; sound calls are only recorded.
+    bool sound = true;
+    /// The home key: the game sends its "back to the title" bridge message from here, as the
+    /// Java side would. Unset: the key is logged and does nothing.
+    std::function<void()> onHomeKey;
+    /// Called after each frame is shown; returning false ends the run (tests, demos).
+    std::function<bool(class DesktopPlatform&)> onFrame;
+    /// Shows "F1: keys" for a few seconds at start.
+    bool showHelpHint = true;
+};
+
+/// One row of the key help.
+struct KeyBinding {
+    std::string keys;
+    std::string action;
+};
+
+/// Runs an application in a window until the window is closed.
+///
+/// Input as a device gives it: the left mouse button is one finger (id kMouseFinger); with Ctrl
+/// held a second finger (kMirrorFinger) mirrors it around the window centre, so dragging pinches
+/// and twists; touch-screen fingers are touches of their own. Escape and Backspace are the back
+/// key (Backspace deletes a character while an edit box has the focus), F2 or S one shake sample
+/// of 2 g, Home or F3 the home message, F1 or H the help panel; typed text and Return go to the
+/// focused edit box. Losing the focus or minimising is going to the background; getting it back
+/// is coming to the foreground. Message boxes show over the frame and fade.
+///
+/// Frames run at the director's animation interval (60 Hz) with the real time since the last
+/// one (at most 0.1 s, so a stall does not jump the game). Main thread only.
+class DesktopPlatform {
+public:
+    using AppFactory = std::function<std::unique_ptr<Application>()>;
+    static constexpr int kMouseFinger = 1;
+    static constexpr int kMirrorFinger = 2;
+    /// Touch-screen fingers get ids from here up.
+    static constexpr int kFirstScreenFinger = 10;
+    /// The shake key's accelerometer sample, in g.
+    static constexpr double kShakeG = 2.0;
+    /// Longest frame step handed to the director.
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+    explicit DesktopPlatform(DesktopOptions options = {});
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    /// Opens the window, launches the application and runs frames until the window is closed,
+    /// quit() is called, the director ends or onFrame says stop. 0 on a normal end; 1 when the
+    /// window cannot be opened or the launch fails (the reason is logged).
+    int run(const AppFactory& factory);
+    /// Ends the run after the current frame.
+    void quit() { running_ = false; }
+
+    // While running ----------------------------------------------------------------------------
+    SDL_Window* window() const { return window_; }
+    uint32_t windowId() const;
+    SdlRenderer* renderer() const { return renderer_.get(); }
+    View* view() const { return view_.get(); }
+    Application* application() const { return app_.get(); }
+    /// The mixer device when sound is on and it opened; else null.
+    SdlAudioDevice* audioDevice() const { return audio_; }
+    DesktopOverlay& overlay() { return overlay_; }
+    bool isInBackground() const { return inBackground_; }
+    unsigned long framesShown() const { return frames_; }
+    /// Seconds on the platform's clock (the overlay's times).
+    double now() const;
+    /// The last frame shown, overlay included (rows top to bottom).
+    std::optional<Image> captureFrame();
+    /// A window point (SDL's window coordinates) in frame pixels.
+    Vec2 windowToFramePixels(float x, float y) const;
+
+    // Pure helpers -----------------------------------------------------------------------------
+    /// The window size that shows the frame whole within the usable screen (never larger than
+    /// the frame; the aspect ratio kept).
+    static Size fitWindowSize(Size frame, Size usableScreen);
+    /// The point a mirrored second finger takes: p reflected through the frame's centre.
+    static Vec2 mirrored(Vec2 p, Size frame) { return {frame.width - p.x, frame.height - p.y}; }
+    static const std::vector<KeyBinding>& keyBindings();
+
+private:
+    bool open();
+    void close();
+    void launch();
+    void frame(double dt);
+    void handle(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    void handleKey(const SDL_Event& event, bool down);
+    void handleMouseButton(const SDL_Event& event, bool down);
+    void handleMouseMotion(const SDL_Event& event);
+    void handleFinger(const SDL_Event& event);
+    void setCtrl(bool held);
+    void touches(int phase, const std::vector<std::pair<int, Vec2>>& fingers);
+    void cancelAllTouches();
+    void updateBackground();
+    void resized();
+    void shake();
+    void home();
+    void backKey();
+
+    DesktopOptions options_;
+    bool running_ = false;
+    bool videoInit_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<View> view_;
+    std::unique_ptr<Application> app_;
+    SdlAudioDevice* audio_ = nullptr;  // owned by the sound engine
+    DesktopOverlay overlay_;
+    uint64_t clockStart_ = 0;
+    unsigned long frames_ = 0;
+
+    bool focused_ = true, minimized_ = false, inBackground_ = false;
+    bool mouseDown_ = false, mirrorDown_ = false, ctrlHeld_ = false;
+    Vec2 mousePixel_;
+    struct ScreenFinger {
+        int id;
+        Vec2 last;
+    };
+    std::map<std::pair<int64_t, int64_t>, ScreenFinger> screenFingers_;  // by (device, finger)
+};
+
+}  // namespace engine

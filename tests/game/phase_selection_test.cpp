@@ -1,0 +1,167 @@
+// The phase selection: the entrance, choosing each phase, the back button, the back key and the
+// home message.
+
+#include "BathView.h"
+#include "GameTest.h"
+#include "Level_Selection_Screen.h"
+#include "MainScreen.h"
+#include "Splashkin_DancingPhase.h"
+#include "Splashkin_DressUpPhase.h"
+#include "ZebButton.h"
+#include "ZebButtonImage.h"
+#include "engine/nodes/MenuItem.h"
+#include "engine/nodes/ParticleSystem.h"
+
+namespace {
+
+using gametest::expectNear;
+using gametest::GameTest;
+
+class PhaseSelectionTest : public GameTest {
+protected:
+    /// The selection reached through the title's play button.
+    Level_Selection_Screen* enterSelection() {
+        launch();
+        driver.advance(1.5);
+        MainScreen* title = screen<MainScreen>();
+        if (!title) return nullptr;
+        driver.tap(title->playButton->position());
+        return waitFor<Level_Selection_Screen>();
+    }
+    /// The selection once its buttons have flown in.
+    Level_Selection_Screen* readySelection() {
+        Level_Selection_Screen* selection = enterSelection();
+        driver.advance(1.1);
+        return selection;
+    }
+    /// Runs frames while the selection stays on screen, at most `seconds`.
+    double secondsUntilItLeaves(double seconds) {
+        int frames = 0;
+        while (screen<Level_Selection_Screen>() && frames < seconds * 60) {
+            driver.frame();
+            ++frames;
+        }
+        return frames / 60.0;
+    }
+};
+
+TEST_F(PhaseSelectionTest, InitTellsTheJavaSideAndAsksForTheAdvert) {
+    launch();
+    javaCalls();
+    ASSERT_NE(open<Level_Selection_Screen>(), nullptr);
+    EXPECT_EQ(javaCalls(), std::vector<std::string>{"mainScreenFalse"});
+    ASSERT_FALSE(driver.appBackend()->urls().empty());
+    EXPECT_EQ(driver.appBackend()->urls().back(), std::string("admob") + Level_Selection_Screen::kAdUnitId);
+    EXPECT_EQ(NDKHelper::SelectorCount(kHomeSelectorGroup), 1u);
+}
+
+TEST_F(PhaseSelectionTest, ButtonsFlyInAndIgnoreTouchesMeanwhile) {
+    Level_Selection_Screen* selection = enterSelection();
+    ASSERT_NE(selection, nullptr);
+    driver.advance(0.4);
+    for (ZebButton* menu : {selection->bathMenu, selection->dressUpMenu, selection->danceMenu, selection->backMenu})
+        EXPECT_FALSE(menu->fetchEnable());
+    tapNode(selection->bathItem);
+    tapNode(selection->backItem);
+    EXPECT_EQ(selection->selectedPhase, 0);
+    EXPECT_EQ(screen<Level_Selection_Screen>(), selection);
+
+    driver.advance(0.7);
+    for (ZebButton* menu : {selection->bathMenu, selection->dressUpMenu, selection->danceMenu, selection->backMenu})
+        EXPECT_TRUE(menu->fetchEnable());
+    const float m = Layout::baseScale();
+    for (engine::MenuItem* item : {static_cast<engine::MenuItem*>(selection->bathItem),
+                                   static_cast<engine::MenuItem*>(selection->dressUpItem),
+                                   static_cast<engine::MenuItem*>(selection->danceItem),
+                                   static_cast<engine::MenuItem*>(selection->backItem)}) {
+        EXPECT_NEAR(item->scale(), m, 1e-4);
+        EXPECT_NEAR(item->rotation(), 0, 1e-3);
+    }
+}
+
+TEST_F(PhaseSelectionTest, EachPhaseButtonOpensItsPhase) {
+    struct Case {
+        const char* name;
+        int phase;
+        const char* scene;
+    } cases[] = {{"bath", 1, "BathView"}, {"dress-up", 2, "Splashkin_DressUpPhase"}, {"dance", 3, "Splashkin_DancingPhase"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level_Selection_Screen* selection = readySelection();
+        ASSERT_NE(selection, nullptr);
+        engine::MenuItem* items[] = {selection->bathItem, selection->dressUpItem, selection->danceItem};
+        ZebButton* menus[] = {selection->bathMenu, selection->dressUpMenu, selection->danceMenu};
+        startedEffects();
+
+        tapNode(items[c.phase - 1]);
+        EXPECT_EQ(selection->selectedPhase, c.phase);
+        const auto effects = startedEffects();
+        EXPECT_EQ(count(effects, "setting button.ogg"), 1);
+        EXPECT_EQ(count(effects, "Partical2.ogg"), 1);
+        for (ZebButton* menu : {selection->bathMenu, selection->dressUpMenu, selection->danceMenu, selection->backMenu})
+            EXPECT_FALSE(menu->fetchEnable());
+        ASSERT_NE(selection->sparkles, nullptr);
+        EXPECT_EQ(selection->sparkles->zOrder(), 1000);
+        expectNear(selection->sparkles->position(), menus[c.phase - 1]->position(), 2);
+
+        // 1.5 s of sparkles, then the half-second fade into the phase.
+        const double shown = secondsUntilItLeaves(3);
+        EXPECT_GE(shown, 1.5);
+        EXPECT_LT(shown, 1.6);
+        ASSERT_NE(engine::Director::instance().runningTransition(), nullptr);
+        engine::Node* next = nullptr;
+        for (int i = 0; i < 60 && !next; ++i) {
+            driver.frame();
+            engine::Scene* scene = driver.runningScene();
+            if (!engine::Director::instance().runningTransition() && scene && !scene->children().empty())
+                next = scene->children().front();
+        }
+        ASSERT_NE(next, nullptr);
+        EXPECT_STREQ(next->kind(), c.scene);
+        driver.stop();
+        restoreInitialGameState();
+    }
+}
+
+TEST_F(PhaseSelectionTest, TheBackButtonFadesToTheTitleAtOnce) {
+    Level_Selection_Screen* selection = readySelection();
+    ASSERT_NE(selection, nullptr);
+    startedEffects();
+    tapNode(selection->backItem);
+    EXPECT_EQ(count(startedEffects(), "setting button.ogg"), 1);
+    EXPECT_NE(engine::Director::instance().runningTransition(), nullptr) << "the fade starts at once";
+    EXPECT_NE(waitFor<MainScreen>(1), nullptr);
+}
+
+TEST_F(PhaseSelectionTest, TheBackKeyAfterAChoiceStillOpensThePhase) {
+    Level_Selection_Screen* selection = readySelection();
+    ASSERT_NE(selection, nullptr);
+    tapNode(selection->danceItem);
+    javaCalls();
+    driver.backKey();
+    driver.frame();
+    EXPECT_EQ(javaCalls(), std::vector<std::string>{"getInstance"});
+    EXPECT_TRUE(driver.sound().effects().empty()) << "the back key stops every effect";
+    EXPECT_NE(waitFor<Splashkin_DancingPhase>(3), nullptr);
+}
+
+TEST_F(PhaseSelectionTest, TheHomeMessageJumpsToTheTitleEvenDuringTheEntrance) {
+    Level_Selection_Screen* selection = enterSelection();
+    ASSERT_NE(selection, nullptr);
+    driver.advance(0.3);
+    const unsigned loop = driver.sound().playEffect("Partical2.ogg", true);
+    sendHome();
+    driver.frame();
+    driver.frame();
+    EXPECT_NE(screen<MainScreen>(), nullptr);
+    EXPECT_EQ(engine::Director::instance().runningTransition(), nullptr) << "no fade";
+    EXPECT_EQ(driver.sound().effect(loop), nullptr) << "every effect was stopped";
+    EXPECT_TRUE(logContains("Tested OK"));
+    // The title registers no handler: a second message finds nobody and changes nothing.
+    MainScreen* title = screen<MainScreen>();
+    sendHome();
+    driver.advance(0.1);
+    EXPECT_EQ(screen<MainScreen>(), title);
+}
+
+}  // namespace

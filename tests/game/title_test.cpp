@@ -1,0 +1,232 @@
+// The title screen: the intro, the radio, the play button, the jingle, languages and the reset
+// of the play state.
+
+#include "GameTest.h"
+#include "Level_Selection_Screen.h"
+#include "MainScreen.h"
+#include "engine/nodes/ParticleSystem.h"
+
+namespace {
+
+using gametest::expectNear;
+using gametest::GameTest;
+
+class TitleTest : public GameTest {
+protected:
+    /// The title once its intro is over.
+    MainScreen* readyTitle(const std::string& language = "en") {
+        launch(language);
+        driver.advance(1.5);
+        MainScreen* title = screen<MainScreen>();
+        EXPECT_NE(title, nullptr);
+        if (title) EXPECT_TRUE(title->interactive);
+        return title;
+    }
+};
+
+TEST_F(TitleTest, TheIntroIgnoresTouchesUntilTheShowerStarts) {
+    launch();
+    MainScreen* title = screen<MainScreen>();
+    ASSERT_NE(title, nullptr);
+    driver.advance(0.5);
+    EXPECT_FALSE(title->interactive);
+    EXPECT_FALSE(title->showerParticles->isActive());
+    tapNode(title->radio);
+    driver.tap(title->playButton->position());
+    tapNode(title->title);
+    EXPECT_EQ(status_sound, 1);
+    EXPECT_EQ(title->playPressed, 0);
+    EXPECT_FALSE(logContains(" Sound Action "));
+
+    driver.advance(1.0);  // the play button has popped in: the shower runs
+    EXPECT_TRUE(title->interactive);
+    EXPECT_TRUE(title->showerParticles->isActive());
+    EXPECT_NEAR(title->playButton->scale(), Layout::baseScale(), 1e-4);
+}
+
+TEST_F(TitleTest, TheRadioTogglesTheSound) {
+    MainScreen* title = readyTitle();
+    ASSERT_NE(title, nullptr);
+    startedEffects();
+
+    tapNode(title->radio);
+    EXPECT_TRUE(logContains(" Sound Action "));
+    EXPECT_EQ(status_sound, 0);
+    EXPECT_TRUE(driver.sound().music().paused);
+    EXPECT_EQ(driver.sound().effectsVolume(), 0.0f);
+    EXPECT_EQ(count(startedEffects(), "shop, more button.ogg"), 0);
+
+    driver.advance(0.7);  // the radio's bounce is over
+    tapNode(title->radio);
+    EXPECT_EQ(status_sound, 1);
+    EXPECT_TRUE(driver.sound().music().playing);
+    EXPECT_EQ(driver.sound().effectsVolume(), 1.0f);
+    EXPECT_EQ(count(startedEffects(), "shop, more button.ogg"), 1);
+}
+
+TEST_F(TitleTest, NotesFlyOnlyWhileTheSoundIsOn) {
+    MainScreen* title = readyTitle();
+    ASSERT_NE(title, nullptr);
+    auto flying = [&] {
+        int n = 0;
+        for (engine::Sprite* note : title->notes) n += note->numberOfRunningActions() > 0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(flying(), 0);
+    EXPECT_EQ(title->notes[9]->numberOfRunningActions(), 0u) << "the tenth note never flies";
+
+    tapNode(title->radio);
+    driver.advance(6);  // every note in flight has landed
+    EXPECT_EQ(flying(), 0);
+    for (engine::Sprite* note : title->notes) {
+        EXPECT_EQ(note->scale(), 0.0f);
+        expectNear(note->position(), Layout::designPoint(374, 153));
+    }
+}
+
+TEST_F(TitleTest, ThePlayButtonStartsOneTransitionHoweverOftenItIsTapped) {
+    MainScreen* title = readyTitle();
+    ASSERT_NE(title, nullptr);
+    javaCalls();
+    const engine::Vec2 play = title->playButton->position();
+    int transitions = 0;
+    engine::Scene* last = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        driver.tap(play);
+        EXPECT_FALSE(title->interactive);
+        EXPECT_EQ(title->playPressed, 1);
+    }
+    EXPECT_EQ(count(startedEffects(), "play button.ogg"), 1);
+    for (int i = 0; i < 90; ++i) {
+        driver.frame();
+        engine::Scene* t = engine::Director::instance().runningTransition();
+        if (t && t != last) ++transitions;
+        last = t;
+    }
+    EXPECT_EQ(transitions, 1);
+    EXPECT_EQ(count(javaCalls(), "hideMore"), 1);
+    EXPECT_NE(waitFor<Level_Selection_Screen>(), nullptr);
+}
+
+TEST_F(TitleTest, TouchingTheTitleReplaysTheJingleAtMostEveryTwoSeconds) {
+    launch();
+    MainScreen* title = screen<MainScreen>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(count(startedEffects(), "Splashkin.ogg"), 1);  // at init
+    driver.advance(1.5);
+    EXPECT_FALSE(title->jingleReady);
+    tapNode(title->title);
+    EXPECT_EQ(count(startedEffects(), "Splashkin.ogg"), 0) << "the first jingle still plays";
+
+    driver.advance(0.6);  // two seconds since init
+    EXPECT_TRUE(title->jingleReady);
+    tapNode(title->title);
+    EXPECT_EQ(count(startedEffects(), "Splashkin.ogg"), 1);
+    driver.advance(1.3);  // the wobble is over
+    EXPECT_EQ(title->title->numberOfRunningActions(), 0u);
+    tapNode(title->title);
+    EXPECT_EQ(count(startedEffects(), "Splashkin.ogg"), 0);
+    EXPECT_EQ(title->title->numberOfRunningActions(), 1u) << "the wobble restarts on every touch";
+    driver.advance(1.3);
+    EXPECT_NEAR(title->title->scaleX(), Layout::scaleX(), 1e-4);
+    EXPECT_NEAR(title->title->scaleY(), Layout::scaleY(), 1e-4);
+    tapNode(title->title);
+    EXPECT_EQ(count(startedEffects(), "Splashkin.ogg"), 1);
+}
+
+TEST_F(TitleTest, TheBackKeyCallsTheJavaSideAndStaysOnTheTitle) {
+    MainScreen* title = readyTitle();
+    ASSERT_NE(title, nullptr);
+    javaCalls();
+    const unsigned jingle = driver.sound().playEffect("Splashkin.ogg");
+    driver.backKey();
+    driver.frame();
+    EXPECT_TRUE(logContains("Open Web View......"));
+    EXPECT_EQ(javaCalls(), std::vector<std::string>{"getInstance"});
+    EXPECT_EQ(screen<MainScreen>(), title);
+    EXPECT_NE(driver.sound().effect(jingle), nullptr) << "the title's back key stops nothing";
+}
+
+TEST_F(TitleTest, InitTellsTheJavaSideTheTitleShows) {
+    launch();
+    EXPECT_EQ(javaCalls(), (std::vector<std::string>{"showMore", "mainScreenTrue"}));
+}
+
+TEST_F(TitleTest, TheTitlePictureAndPlaceFollowTheLanguage) {
+    struct Case {
+        const char* code;
+        const char* picture;
+        engine::Vec2 designPoint;
+        float endScaleX;  // times the x-scale factor
+        float soapHeightDivisor;
+    } cases[] = {
+        {"en", "MainScreen_Title.png", {291, 385}, 1.0f, 1.25f},
+        {"zh", "MainScreen_Title.png", {291, 385}, 1.0f, 1.25f},
+        {"es", "MainScreen_Title_Spanish.png", {291, 385}, 1.0f, 1.25f},
+        {"ru", "MainScreen_Title_Russian.png", {270, 460}, 0.8f, 1.55f},
+        {"ja", "MainScreen_Title_Japanese.png", {270, 460}, 1.0f, 1.55f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        launch(c.code);
+        MainScreen* title = screen<MainScreen>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->title->pictureName(), c.picture);
+        expectNear(title->title->position(), Layout::designPoint(c.designPoint.x, c.designPoint.y));
+        expectNear(title->soap->position(), engine::Vec2{title->title->contentSize().width / 1.75f,
+                                                         title->title->contentSize().height / c.soapHeightDivisor});
+        driver.advance(1.5);
+        EXPECT_NEAR(title->title->scaleX(), c.endScaleX * Layout::scaleX(), 1e-4);
+        EXPECT_NEAR(title->title->scaleY(), Layout::scaleY(), 1e-4);
+        driver.stop();
+    }
+}
+
+TEST_F(TitleTest, BuildingTheTitleResetsThePlayStateButNotTheSound) {
+    launch();
+    status_sound = 0;
+    Character_Selection = 1;
+    which_Item = 4;
+    Dress_No = 6;
+    Hair_No = 7;
+    Google_No = 7;
+    Cap_No = 9;
+    Shooes_No = 2;
+    Selection_View_Tag = true;
+    CapScaleXY = 2;
+    Cap_Pos = engine::Vec2{1, 2};
+    CapRotation = 33;
+    Music_No = 5;
+    Step_No = 3;
+    for (int i = 0; i < kFinishedToolCount; ++i) fully_finished_tool[i] = 1;
+    Check_Open = 2;
+
+    sendHome();  // nothing answers on the title itself: open the title again directly
+    ASSERT_NE(open<MainScreen>(), nullptr);
+
+    EXPECT_EQ(status_sound, 0);
+    EXPECT_EQ(Check_Open, 2);
+    EXPECT_EQ(Character_Selection, 1);
+    EXPECT_EQ(which_Item, 1);
+    EXPECT_EQ(Dress_No, 1);
+    EXPECT_EQ(Hair_No, 1);
+    EXPECT_EQ(Google_No, 1);
+    EXPECT_EQ(Cap_No, 3);
+    EXPECT_EQ(Shooes_No, 1);
+    EXPECT_FALSE(Selection_View_Tag);
+    EXPECT_NEAR(CapScaleXY, (320.0f / 768 + 480.0f / 1024) / 2, 1e-5);
+    expectNear(Cap_Pos, engine::Vec2{422 * 320.0f / 768, 859 * 480.0f / 1024});
+    EXPECT_EQ(CapRotation, 0.0f);
+    EXPECT_EQ(Music_No, 1);
+    EXPECT_EQ(Step_No, 1);
+    EXPECT_EQ(fully_finished_tool[0], 1) << "entry 0 is not a task";
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(fully_finished_tool[i], 0) << i;
+    EXPECT_EQ(fully_finished_tool[13], 1);
+    EXPECT_EQ(fully_finished_tool[14], 1);
+
+    // Built with the sound off, the title keeps the music paused and the effects silent.
+    EXPECT_EQ(driver.sound().effectsVolume(), 0.0f);
+    EXPECT_FALSE(driver.sound().music().playing);
+}
+
+}  // namespace
