@@ -2,16 +2,13 @@
 
 #include <vector>
 
-#include "ZebConvert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 
 ZebButton* ZebButton::single(engine::MenuItem* item, engine::Node* parent) {
     if (!item) engine::log("ZebButton::btnAdd: no menu item; the menu is empty");
     auto* menu = engine::createAutoreleased<ZebButton>(std::vector<engine::MenuItem*>{item});
-    if (!menu) return nullptr;
-    if (parent) parent->addChild(menu, 0);
-    else engine::log("ZebButton::btnAdd: no parent; the menu is not added");
+    zebAddToParent(parent, menu, 0, "ZebButton::btnAdd");
     return menu;
 }
 
@@ -26,44 +23,30 @@ ZebButton* ZebButton::btnAdd(engine::MenuItem* item, engine::Node* parent, ...) 
 ZebButton* ZebButton::btnAdd(engine::Node* parent, engine::MenuItem* item, ...) { return single(item, parent); }
 
 ZebButton* ZebButton::btnAddWithArray(engine::Array* items) {
+    return engine::createAutoreleased<ZebButton>(zeb::menuItemsOf(items, "ZebButton::btnAddWithArray"));
+}
+
+namespace zeb {
+
+std::vector<engine::MenuItem*> menuItemsOf(engine::Array* items, const std::string& who) {
     std::vector<engine::MenuItem*> list;
-    if (items) {
-        for (engine::Ref* object : *items) {
-            if (auto* item = dynamic_cast<engine::MenuItem*>(object)) list.push_back(item);
-            else engine::log("ZebButton::btnAddWithArray: skipped an object that is not a menu item");
-        }
+    if (!items) return list;
+    for (engine::Ref* object : *items) {
+        if (auto* item = dynamic_cast<engine::MenuItem*>(object)) list.push_back(item);
+        else engine::log("%s: skipped an object that is not a menu item", who.c_str());
     }
-    return engine::createAutoreleased<ZebButton>(list);
+    return list;
 }
 
-void ZebButton::applyPosition(const engine::Node* other) {
-    if (!other) {
-        engine::log("ZebButton::applyPosition: no node given; the position is unchanged");
-        return;
-    }
-    setPosition(other->position());
+std::vector<engine::MenuItem*> menuItemsOf(engine::MenuItem* first, va_list args) {
+    std::vector<engine::MenuItem*> list;
+    if (!first) return list;
+    list.push_back(first);
+    va_list copy;
+    va_copy(copy, args);
+    while (engine::MenuItem* item = va_arg(copy, engine::MenuItem*)) list.push_back(item);
+    va_end(copy);
+    return list;
 }
 
-void ZebButton::applyAlpha(float alpha) { setOpacity(zebLowByte(alpha)); }
-
-void ZebButton::alignItemsHorizontallyWithPadding(float padding) {
-    float width = -padding;
-    for (engine::Node* child : children_) width += child->contentSize().width * child->scaleX() + padding;
-    float left = -width / 2;
-    for (engine::Node* child : children_) {
-        const float w = child->contentSize().width * child->scaleX();
-        child->setPosition(left + w / 2, 0);
-        left += w + padding;
-    }
-}
-
-void ZebButton::alignItemsVerticallyWithPadding(float padding) {
-    float height = -padding;
-    for (engine::Node* child : children_) height += child->contentSize().height * child->scaleY() + padding;
-    float top = height / 2;
-    for (engine::Node* child : children_) {
-        const float h = child->contentSize().height * child->scaleY();
-        child->setPosition(0, top - h / 2);
-        top -= h + padding;
-    }
-}
+}  // namespace zeb

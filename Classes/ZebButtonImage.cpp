@@ -24,36 +24,25 @@ ZebButtonImage* ZebButtonImage::imageAdd(const std::string& normal, const std::s
     return engine::createAutoreleased<ZebButtonImage>(normal, selected, disabled, target, selector);
 }
 
-void ZebButtonImage::applyPosition(const engine::Node* other) {
-    if (!other) {
-        engine::log("ZebButtonImage::applyPosition: no node given; the position is unchanged");
-        return;
-    }
-    setPosition(other->position());
-}
-
-void ZebButtonImage::applyAlpha(float alpha) { setOpacity(zebLowByte(alpha)); }
-
 void ZebButtonImage::applyColor(float r, float g, float b) {
     setColor(engine::Color3B{zebLowByte(r), zebLowByte(g), zebLowByte(b)});
 }
 
-void ZebButtonImage::changeNormalImage(const std::string& file) {
+namespace {
+
+// A new sprite of the file, or null (logged as `who`) when the file does not load.
+engine::Sprite* pictureOf(const std::string& file, const char* who) {
     engine::Sprite* sprite = engine::Sprite::create(file);
-    if (!sprite) {
-        engine::log("ZebButtonImage::changeNormalImage: image '%s' not found; the picture is unchanged",
-                    file.c_str());
-        return;
-    }
-    setNormalImage(sprite);
+    if (!sprite) engine::log("%s: image '%s' not found; the picture is unchanged", who, file.c_str());
+    return sprite;
+}
+
+}  // namespace
+
+void ZebButtonImage::changeNormalImage(const std::string& file) {
+    if (engine::Sprite* sprite = pictureOf(file, "ZebButtonImage::changeNormalImage")) setNormalImage(sprite);
 }
 
 void ZebButtonImage::changeSelectedImage(const std::string& file) {
-    engine::Sprite* sprite = engine::Sprite::create(file);
-    if (!sprite) {
-        engine::log("ZebButtonImage::changeSelectedImage: image '%s' not found; the picture is unchanged",
-                    file.c_str());
-        return;
-    }
-    setSelectedImage(sprite);
+    if (engine::Sprite* sprite = pictureOf(file, "ZebButtonImage::changeSelectedImage")) setSelectedImage(sprite);
 }

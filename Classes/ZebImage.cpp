@@ -25,9 +25,7 @@ ZebImage* spriteFromFile(const std::string& file) {
 }
 
 ZebImage* addTo(engine::Node* parent, ZebImage* sprite, int z) {
-    if (!sprite) return nullptr;
-    if (parent) parent->addChild(sprite, z);
-    else engine::log("ZebImage::imageAdd: no parent; the sprite is not added");
+    zebAddToParent(parent, sprite, z, "ZebImage::imageAdd");
     return sprite;
 }
 
@@ -66,8 +64,6 @@ ZebImage* ZebImage::imageAddWithSpriteFrameName(const std::string& frameName) {
     if (!frame) return nullptr;
     return imageAddWithSpriteFrame(frame);
 }
-
-void ZebImage::applyAlpha(float alpha) { setOpacity(zebLowByte(alpha)); }
 
 void ZebImage::applyColor(int r, int g, int b) {
     setColor(engine::Color3B{zebLowByte(r), zebLowByte(g), zebLowByte(b)});

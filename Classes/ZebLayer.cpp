@@ -1,12 +1,7 @@
 #include "ZebLayer.h"
 
-#include "ZebConvert.h"
-#include "engine/base/Log.h"
-
 ZebLayer* ZebLayer::addTo(engine::Node* parent, ZebLayer* layer) {
-    if (!layer) return nullptr;
-    if (parent) parent->addChild(layer, 0);
-    else engine::log("ZebLayer::layerAdd: no parent; the layer is not added");
+    zebAddToParent(parent, layer, 0, "ZebLayer::layerAdd");
     return layer;
 }
 
@@ -22,10 +17,9 @@ ZebLayer* ZebLayer::layerAdd(engine::Node* parent, int r, int g, int b, int opac
 }
 
 ZebLayer* ZebLayer::layerAdd(engine::Node* parent, int r, int g, int b, int opacity, float width, float height) {
-    auto* layer = engine::createAutoreleased<ZebLayer>(
-        engine::Color4B{zebLowByte(r), zebLowByte(g), zebLowByte(b), zebLowByte(opacity)}, width, height);
-    if (layer) layer->filled_ = true;
-    return addTo(parent, layer);
+    ZebLayer* layer = layerAdd(parent, r, g, b, opacity);
+    if (layer) layer->applyContentSize(width, height);
+    return layer;
 }
 
 void ZebLayer::draw(engine::Renderer& renderer, const engine::AffineTransform& toWindow) {

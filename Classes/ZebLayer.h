@@ -1,12 +1,14 @@
 #pragma once
 // Layers and colour layers the scenes group their nodes in.
 
-#include "engine/actions/Action.h"
+#include "ZebNodeOps.h"
 #include "engine/nodes/Layer.h"
 
-/// A layer with the toolkit's setters, getters and creators. The plain form draws nothing; the
-/// colour form fills its content size with its colour (opacity of the fill only).
-class ZebLayer : public engine::LayerColor {
+/// A layer with the toolkit's setters, getters and creators (the shared ones from ZebNodeOps;
+/// layers have no opacity, ignore-anchor or child operations of their own). The plain form
+/// draws nothing; the colour form fills its content size with its colour (opacity of the fill
+/// only).
+class ZebLayer : public ZebNodeOps<engine::LayerColor> {
 public:
     /// A plain layer added to the parent (z 0).
     static ZebLayer* layerAdd(engine::Node* parent);
@@ -19,31 +21,13 @@ public:
     const char* kind() const override { return filled_ ? "LayerColor" : "Layer"; }
     void draw(engine::Renderer& renderer, const engine::AffineTransform& toWindow) override;
 
-    void applyPosition(float x, float y) { setPosition(x, y); }
-    void applyPositionX(float x) { setPositionX(x); }
-    void applyPositionY(float y) { setPositionY(y); }
     void applyRotation(float degrees) { setRotation(degrees); }
-    void applyScale(float s) { setScale(s); }
-    void applyScaleX(float s) { setScaleX(s); }
-    void applyScaleY(float s) { setScaleY(s); }
-    void applyHidden(bool hidden) { setVisible(!hidden); }
-    void applyTag(int tag) { setTag(tag); }
-    void applyAnchorPoint(float x, float y) { setAnchorPoint(engine::Vec2{x, y}); }
-    void applyReorder(engine::Node* child, int z) { reorderChild(child, z); }
-    void applyAction(engine::Action* action) { runAction(action); }
     void applyContentSize(float width, float height) { setContentSize(engine::Size{width, height}); }
     /// A window point in the layer's own space (its world-to-node transform applied).
     engine::Vec2 ZebconvertToNodeSpace(const engine::Vec2& point) const { return convertToNodeSpace(point); }
 
     engine::Vec2 fetchPosition() const { return position(); }
-    float fetchPositionX() const { return positionX(); }
-    float fetchPositionY() const { return positionY(); }
     float fetchRotation() const { return rotation(); }
-    float fetchScale() const { return scale(); }
-    float fetchScaleX() const { return scaleX(); }
-    float fetchScaleY() const { return scaleY(); }
-    int fetchTag() const { return tag(); }
-    unsigned fetchRunAction() const { return numberOfRunningActions(); }
     /// The visible flag itself.
     bool checkHidden() const { return isVisible(); }
     bool checkTouchEnabled() const { return isTouchEnabled(); }

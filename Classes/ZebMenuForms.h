@@ -2,6 +2,7 @@
 // What the toolkit's touch menus share: their creation forms and the fire-on-touch-down handling.
 
 #include <cstdarg>
+#include <string>
 #include <vector>
 
 #include "ZebButton.h"
@@ -16,10 +17,6 @@ class Touch;
 
 namespace zeb {
 
-/// The menu items of an array, in order; other objects are skipped (logged).
-std::vector<engine::MenuItem*> menuItemsOf(engine::Array* items, const char* who);
-/// `first` and the MenuItem* arguments of the list up to a null.
-std::vector<engine::MenuItem*> menuItemsOf(engine::MenuItem* first, va_list args);
 /// Registers the menu as a targeted handler of priority 0 that does not swallow, so every
 /// touch it claims also reaches the other handlers (the scene's own among them).
 void registerSharedTouches(engine::Menu* menu);
@@ -32,7 +29,8 @@ class ZebMenuForms : public ZebButton {
 public:
     /// The menu items of the array; null if the menu cannot be initialised.
     static Self* createWithArray(engine::Array* items) {
-        return engine::createAutoreleased<Self>(zeb::menuItemsOf(items, Self::kMenuName));
+        return engine::createAutoreleased<Self>(
+            zeb::menuItemsOf(items, std::string(Self::kMenuName) + "::createWithArray"));
     }
     /// `first` and the items of the list up to a null.
     static Self* createWithItems(engine::MenuItem* first, va_list args) {
@@ -62,8 +60,7 @@ protected:
     static Self* place(Self* menu, engine::Node* parent, float x, float y) {
         if (!menu) return nullptr;
         menu->setPosition(x, y);
-        if (parent) parent->addChild(menu, 0);
-        else engine::log("%s::btnAdd: no parent; the menu is not added", Self::kMenuName);
+        zebAddToParent(parent, menu, 0, (std::string(Self::kMenuName) + "::btnAdd").c_str());
         return menu;
     }
 };
@@ -75,31 +72,23 @@ class ZebTouchDownMenu : public ZebMenuForms<Self> {
 public:
     void registerWithTouchDispatcher() override { zeb::registerSharedTouches(this); }
 
+    /// The engine menu's refusals and hit test; the item found fires before the touch is claimed.
     bool touchBegan(engine::Touch* touch) override {
-        if (this->state_ != engine::MenuState::Waiting || !this->enabled_ || !this->isVisibleInTree())
-            return false;
-        engine::MenuItem* item = this->itemForTouch(touch);
-        if (!item) return false;
-        this->selectedItem_ = item;
-        this->state_ = engine::MenuState::Tracking;
-        item->selected();
+        if (!engine::Menu::touchBegan(touch)) return false;
         // The item's action may remove the menu or the item; both stay alive until it returns.
         engine::RefPtr<engine::Menu> keepMenu(this);
-        engine::RefPtr<engine::MenuItem> keepItem(item);
-        item->activate();
+        engine::RefPtr<engine::MenuItem> keepItem(this->selectedItem_);
+        keepItem->activate();
         return true;
     }
 
+    /// Highlights the item under the finger, fires nothing.
     void touchMoved(engine::Touch* touch) override {
         ENGINE_ASSERT(this->state_ == engine::MenuState::Tracking,
                       engine::format("[%s touchMoved] -- invalid state", Self::kMenuName));
         // A move without a press of ours must not highlight anything: no end would clear it.
         if (this->state_ != engine::MenuState::Tracking) return letGo();
-        engine::MenuItem* item = this->itemForTouch(touch);
-        if (item == this->selectedItem_) return;
-        if (this->selectedItem_) this->selectedItem_->unselected();
-        this->selectedItem_ = item;
-        if (item) item->selected();
+        engine::Menu::touchMoved(touch);
     }
 
     void touchEnded(engine::Touch*) override {

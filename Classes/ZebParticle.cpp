@@ -1,5 +1,6 @@
 #include "ZebParticle.h"
 
+#include "ZebNodeOps.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/ParticleSystem.h"
 
@@ -11,8 +12,7 @@ engine::ParticleSystem* ZebParticle::particleAdd(engine::Node* parent, const std
         return nullptr;
     }
     system->setPosition(x, y);
-    if (parent) parent->addChild(system, 0);
-    else engine::log("ZebParticle::particleAdd: no parent; the particle system is not added");
+    zebAddToParent(parent, system, 0, "ZebParticle::particleAdd");
     return system;
 }
 

@@ -1,6 +1,8 @@
 #include "ZebScrollview.h"
 
-#include "ZebMenuForms.h"
+#include <string>
+
+#include "ZebButton.h"
 #include "engine/base/Log.h"
 #include "engine/director/Touch.h"
 
@@ -9,7 +11,7 @@ constexpr const char* kName = "ZebScrollingMenu";
 }  // namespace
 
 ZebScrollingMenu* ZebScrollingMenu::createWithArray(engine::Array* items) {
-    return engine::createAutoreleased<ZebScrollingMenu>(zeb::menuItemsOf(items, kName));
+    return engine::createAutoreleased<ZebScrollingMenu>(zeb::menuItemsOf(items, std::string(kName) + "::createWithArray"));
 }
 
 ZebScrollingMenu* ZebScrollingMenu::createWithItems(engine::MenuItem* first, va_list args) {
@@ -29,12 +31,8 @@ ZebScrollingMenu* ZebScrollingMenu::create() {
 }
 
 bool ZebScrollingMenu::touchBegan(engine::Touch* touch) {
-    if (state_ != engine::MenuState::Waiting || !enabled_ || !isVisibleInTree()) return false;
-    engine::MenuItem* item = itemForTouch(touch);
-    if (!item) return false;
-    selectedItem_ = item;
-    state_ = engine::MenuState::Tracking;
-    item->selected();
+    // The engine menu's refusals and hit test; the item is only highlighted here.
+    if (!engine::Menu::touchBegan(touch)) return false;
     startX_ = moveX_ = touch->location().x;
     return true;
 }
@@ -45,11 +43,7 @@ void ZebScrollingMenu::touchMoved(engine::Touch* touch) {
     // A move without a press of ours must not highlight anything: no end would clear it.
     if (state_ != engine::MenuState::Tracking) return letGo();
     moveX_ = touch->location().x;
-    engine::MenuItem* item = itemForTouch(touch);
-    if (item == selectedItem_) return;
-    if (selectedItem_) selectedItem_->unselected();
-    selectedItem_ = item;
-    if (item) item->selected();
+    engine::Menu::touchMoved(touch);
 }
 
 bool ZebScrollingMenu::isTap(float startX, float moveX, float endX) {

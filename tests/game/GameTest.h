@@ -88,6 +88,20 @@ protected:
     }
     void tapDesign(float x, float y) { driver.tap(Layout::designPoint(x, y)); }
 
+    /// The scene change just asked for is a fade through black of that length (the change
+    /// begins on the next frame, which runs here when it has not begun yet).
+    void expectBlackFade(float seconds = 0.5f) {
+        engine::TransitionScene* transition = engine::Director::instance().runningTransition();
+        if (!transition) {
+            driver.frame();
+            transition = engine::Director::instance().runningTransition();
+        }
+        auto* fade = dynamic_cast<engine::TransitionFade*>(transition);
+        ASSERT_NE(fade, nullptr) << "no fade runs";
+        EXPECT_FLOAT_EQ(fade->duration(), seconds);
+        EXPECT_EQ(fade->color(), (engine::Color3B{0, 0, 0}));
+    }
+
     /// The home message as the Java side sends it.
     static void sendHome() { NDKHelper::HandleMessage(R"({"calling_method_name":"ChangeLabelSelector"})"); }
 

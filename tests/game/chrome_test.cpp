@@ -33,6 +33,8 @@ const SceneCase kScenes[] = {
     {"dance", &Splashkin_DancingPhase::scene, {650, 920}, 650, 400, 300, 300, true, true},
 };
 
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
+
 class ChromeTest : public GameTest, public ::testing::WithParamInterface<SceneCase> {
 protected:
     /// The scene of the case, opened over the launched game.
@@ -189,8 +191,7 @@ TEST_P(ChromeTest, TheMenuButtonFadesToThePhaseSelection) {
         EXPECT_TRUE(driver.sound().music().loop);
         EXPECT_FLOAT_EQ(driver.sound().music().volume, 0.8f);
     }
-    driver.frame();
-    EXPECT_NE(engine::Director::instance().runningTransition(), nullptr);
+    expectBlackFade();
     EXPECT_NE(waitFor<Level_Selection_Screen>(1), nullptr);
 }
 
@@ -235,7 +236,9 @@ TEST_P(ChromeTest, TheBackKeyCallsTheJavaSideAndNeverLeavesTheScene) {
         const engine::MusicState& music = driver.sound().music();
         EXPECT_EQ(music.file, c.restoresTitleMusic ? "BGM.ogg" : "Track2.ogg");
         EXPECT_EQ(music.playing, sound == 1);
-        if (c.restoresTitleMusic) EXPECT_FLOAT_EQ(music.volume, 0.8f);
+        if (c.restoresTitleMusic) {
+            EXPECT_FLOAT_EQ(music.volume, 0.8f);
+        }
         driver.stop();
         restoreInitialGameState();
     }

@@ -79,6 +79,75 @@ TEST_F(PhaseSelectionTest, ButtonsFlyInAndIgnoreTouchesMeanwhile) {
     }
 }
 
+TEST_F(PhaseSelectionTest, ButtonsFlyInFromTheirStartPointsToTheirPlaces) {
+    launch();
+    Level_Selection_Screen* selection = open<Level_Selection_Screen>();
+    ASSERT_NE(selection, nullptr);
+    const float m = Layout::baseScale();
+    struct Case {
+        const char* name;
+        engine::MenuItem* item;
+        ZebButton* menu;
+        const char* picture;
+        engine::Vec2 start;
+        float startRotation;
+        float startScale;
+        engine::Vec2 place;
+    } cases[] = {
+        {"bath", selection->bathItem, selection->bathMenu, "bath-view.png", {39, 282}, -45, 0.2f * m, {225, 555}},
+        {"dress-up", selection->dressUpItem, selection->dressUpMenu, "dress-up-view.png", {739, 282}, 45, 0.2f * m,
+         {535, 555}},
+        {"dance", selection->danceItem, selection->danceMenu, "music-view.png", {221, 30}, 0, 0.2f * m, {383, 255}},
+        {"back", selection->backItem, selection->backMenu, "BTN_Previous.png", {759, 741}, 45, 0, {613, 886}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.item, nullptr);
+        ASSERT_NE(c.menu, nullptr);
+        EXPECT_EQ(c.item->parent(), c.menu);
+        EXPECT_EQ(c.menu->parent(), selection);
+        EXPECT_EQ(c.item->pictureName(), c.picture);
+        expectNear(c.menu->position(), Layout::designPoint(c.start.x, c.start.y));
+        EXPECT_NEAR(c.item->rotation(), c.startRotation, 1e-3);
+        EXPECT_NEAR(c.item->scale(), c.startScale, 1e-5);
+    }
+    // Three seconds in, the one-second flight is over and the drift has swung out and back.
+    driver.advance(3.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNear(c.menu->position(), Layout::designPoint(c.place.x, c.place.y), 0.2f);
+        EXPECT_GT(c.menu->numberOfRunningActions(), 0u) << "it keeps drifting";
+    }
+    EXPECT_EQ(selection->blast->scale(), 0.0f);
+}
+
+TEST_F(PhaseSelectionTest, WithTheSoundOffAChoiceIsSilentButLooksAndLeadsTheSame) {
+    launch();
+    driver.advance(1.5);
+    MainScreen* title = screen<MainScreen>();
+    ASSERT_NE(title, nullptr);
+    tapNode(title->radio);
+    ASSERT_EQ(status_sound, 0);
+    driver.tap(title->playButton->position());
+    Level_Selection_Screen* selection = waitFor<Level_Selection_Screen>();
+    ASSERT_NE(selection, nullptr);
+    driver.advance(1.1);
+    startedEffects();
+
+    tapNode(selection->dressUpItem);
+    EXPECT_EQ(selection->selectedPhase, 2);
+    EXPECT_EQ(count(startedEffects(), "setting button.ogg"), 1) << "effects are started, only silenced";
+    EXPECT_EQ(driver.sound().effectsVolume(), 0.0f);
+    ASSERT_NE(selection->sparkles, nullptr);
+    EXPECT_TRUE(selection->sparkles->isActive());
+    const double shown = secondsUntilItLeaves(3);
+    EXPECT_GE(shown, 1.5);
+    EXPECT_LT(shown, 1.6);
+    expectBlackFade();
+    EXPECT_NE(waitFor<Splashkin_DressUpPhase>(1), nullptr);
+    EXPECT_EQ(status_sound, 0);
+}
+
 TEST_F(PhaseSelectionTest, EachPhaseButtonOpensItsPhase) {
     struct Case {
         const char* name;
@@ -108,7 +177,7 @@ TEST_F(PhaseSelectionTest, EachPhaseButtonOpensItsPhase) {
         const double shown = secondsUntilItLeaves(3);
         EXPECT_GE(shown, 1.5);
         EXPECT_LT(shown, 1.6);
-        ASSERT_NE(engine::Director::instance().runningTransition(), nullptr);
+        expectBlackFade();
         engine::Node* next = nullptr;
         for (int i = 0; i < 60 && !next; ++i) {
             driver.frame();
@@ -130,6 +199,7 @@ TEST_F(PhaseSelectionTest, TheBackButtonFadesToTheTitleAtOnce) {
     tapNode(selection->backItem);
     EXPECT_EQ(count(startedEffects(), "setting button.ogg"), 1);
     EXPECT_NE(engine::Director::instance().runningTransition(), nullptr) << "the fade starts at once";
+    expectBlackFade();
     EXPECT_NE(waitFor<MainScreen>(1), nullptr);
 }
 

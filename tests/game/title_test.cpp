@@ -1,6 +1,8 @@
 // The title screen: the intro, the radio, the play button, the jingle, languages and the reset
 // of the play state.
 
+#include <cmath>
+
 #include "GameTest.h"
 #include "Level_Selection_Screen.h"
 #include "MainScreen.h"
@@ -19,7 +21,9 @@ protected:
         driver.advance(1.5);
         MainScreen* title = screen<MainScreen>();
         EXPECT_NE(title, nullptr);
-        if (title) EXPECT_TRUE(title->interactive);
+        if (title) {
+            EXPECT_TRUE(title->interactive);
+        }
         return title;
     }
 };
@@ -106,6 +110,99 @@ TEST_F(TitleTest, ThePlayButtonStartsOneTransitionHoweverOftenItIsTapped) {
     EXPECT_EQ(transitions, 1);
     EXPECT_EQ(count(javaCalls(), "hideMore"), 1);
     EXPECT_NE(waitFor<Level_Selection_Screen>(), nullptr);
+}
+
+TEST_F(TitleTest, TheSelectionFadesInHalfASecondAfterThePlayButton) {
+    MainScreen* title = readyTitle();
+    ASSERT_NE(title, nullptr);
+    javaCalls();
+    driver.tap(title->playButton->position());
+    EXPECT_EQ(count(javaCalls(), "hideMore"), 0) << "the title tells the Java side only when it leaves";
+    int frames = 0;
+    while (!engine::Director::instance().runningTransition() && frames < 120) {
+        driver.frame();
+        ++frames;
+    }
+    EXPECT_GE(frames / 60.0, 0.5);
+    EXPECT_LT(frames / 60.0, 0.55);
+    EXPECT_EQ(count(javaCalls(), "hideMore"), 1);
+    expectBlackFade();
+}
+
+TEST_F(TitleTest, TheScreenIsLaidOutWhereItsArtBelongs) {
+    MainScreen* title = readyTitle();
+    ASSERT_NE(title, nullptr);
+    const float w = Layout::scaleX();
+    const float h = Layout::scaleY();
+    const float m = Layout::baseScale();
+    struct Case {
+        const char* name;
+        const engine::Node* node;
+        const char* picture;
+        engine::Vec2 designPoint;
+        float scaleX, scaleY;
+        int z;
+    } cases[] = {
+        {"background", title->background, "MainScreen_Bg.png", {384, 512}, w, h, 0},
+        {"bubble background", title->bubbleBackground, "MainScreen_Bubble_Bg.png", {384, 512}, w, h, 0},
+        {"strike", title->strike, "MainScreen_Strike.png", {291, 735}, w, h, 0},
+        {"character", title->character, nullptr, {631, 604}, w, h, 0},
+        {"bath", title->bath, "MainScreen_Bath.png", {431, 374}, w, h, 0},
+        {"radio", title->radio, "MainScreen_Radio.png", {384, 251}, m, m, 0},
+        {"note", title->notes[9], "Music12.png", {374, 153}, 0, 0, 5},
+        {"blast", title->blast, "MainSceen_Blast.png", {0, 0}, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.node, nullptr);
+        EXPECT_EQ(c.node->parent(), title);
+        if (c.picture) {
+            EXPECT_EQ(c.node->pictureName(), c.picture);
+        }
+        expectNear(c.node->position(), Layout::designPoint(c.designPoint.x, c.designPoint.y));
+        EXPECT_NEAR(c.node->scaleX(), c.scaleX, 1e-4);
+        EXPECT_NEAR(c.node->scaleY(), c.scaleY, 1e-4);
+        EXPECT_EQ(c.node->zOrder(), c.z);
+    }
+    EXPECT_EQ(title->notes[0]->pictureName(), "Music11.png");
+    expectNear(title->radio->anchorPoint(), engine::Vec2{0.51f, 0.81f}, 1e-5f);
+    expectNear(title->title->anchorPoint(), engine::Vec2{0.5f, 0}, 1e-5f);
+    EXPECT_EQ(title->soap->parent(), title->title);
+    // The play button bobs 20 design units under its place; the radio rocks within 10 degrees.
+    const engine::Vec2 play = Layout::designPoint(340, 422);
+    EXPECT_NEAR(title->playButton->positionX(), play.x, 1e-3);
+    EXPECT_LE(title->playButton->positionY(), play.y + 1e-3);
+    EXPECT_GE(title->playButton->positionY(), play.y - Layout::designOffset(0, 20).y - 1e-3);
+    EXPECT_LE(std::abs(title->radio->rotation()), 10.001f);
+    // Steam and shower fill the canvas; the bubbles keep their proportions and float above all.
+    for (const engine::ParticleSystem* system : {title->steamParticles, title->showerParticles}) {
+        EXPECT_NEAR(system->scaleX(), w, 1e-4);
+        EXPECT_NEAR(system->scaleY(), h, 1e-4);
+    }
+    for (const engine::ParticleSystem* system : {title->smallBubbles, title->bigBubbles}) {
+        EXPECT_NEAR(system->scaleX(), m, 1e-4);
+        EXPECT_NEAR(system->scaleY(), m, 1e-4);
+        EXPECT_EQ(system->zOrder(), 100);
+    }
+}
+
+TEST_F(TitleTest, ANoteFliesFromTheRadioOffTheLeftEdgeAndComesHome) {
+    launch();
+    MainScreen* title = screen<MainScreen>();
+    ASSERT_NE(title, nullptr);
+    engine::Sprite* note = title->notes[0];  // the first to fly, at init
+    driver.advance(0.75);
+    EXPECT_NEAR(note->scale(), Layout::baseScale(), 1e-4) << "grown before it leaves";
+    driver.advance(3.0);  // the three-second flight is over
+    const engine::Vec2 away = note->position();
+    EXPECT_NEAR(away.x, Layout::designPoint(-100, 0).x, 0.01);
+    EXPECT_GE(away.y, Layout::designPoint(0, 600).y - 0.01);
+    EXPECT_LE(away.y, Layout::designPoint(0, 1200).y + 0.01);
+    EXPECT_LE(std::abs(note->rotation()), 120.001f);
+    driver.advance(0.75);
+    EXPECT_EQ(note->numberOfRunningActions(), 0u);
+    EXPECT_EQ(note->scale(), 0.0f);
+    expectNear(note->position(), Layout::designPoint(374, 153));
 }
 
 TEST_F(TitleTest, TouchingTheTitleReplaysTheJingleAtMostEveryTwoSeconds) {

@@ -9,6 +9,7 @@
 #include "Splashkin_DancingPhase.h"
 #include "Splashkin_DressUpPhase.h"
 #include "ZebButtonImage.h"
+#include "engine/services/JavaSide.h"
 
 namespace {
 
@@ -76,6 +77,15 @@ TEST_F(WalkthroughTest, EveryScreenShowsWithoutAMissingAssetOrAFailedAssertion) 
     EXPECT_NE(screen<MainScreen>(), nullptr);
 
     for (const std::string& line : logs) EXPECT_FALSE(isFault(line)) << line;
+    // Every screen reached the activity through the same class and signature.
+    const auto calls = driver.java()->takeCalls();
+    EXPECT_FALSE(calls.empty());
+    for (const engine::JavaCall& call : calls) {
+        SCOPED_TRACE(call.method);
+        EXPECT_EQ(call.kind, engine::JavaCall::Kind::Static);
+        EXPECT_EQ(call.className, "com/quorvel/splashkin/splashkin");
+        EXPECT_EQ(call.signature, "()Lcom/quorvel/splashkin/splashkin;");
+    }
 }
 
 }  // namespace

@@ -208,7 +208,10 @@ using Step = std::function<void(DesktopPlatform&)>;
 
 class DesktopPlatformTest : public enginetest::EngineTest {
 protected:
-    static void SetUpTestSuite() { xvfb_ = new desktoptest::Xvfb(); }
+    static void SetUpTestSuite() {
+        desktoptest::keepGlDriversLoaded();
+        xvfb_ = new desktoptest::Xvfb();
+    }
     static void TearDownTestSuite() {
         delete xvfb_;
         xvfb_ = nullptr;
@@ -603,6 +606,25 @@ TEST_F(DesktopPlatformTest, SoundGoesThroughTheMixerAndPausesInTheBackground) {
     EXPECT_EQ(SoundEngine::instance().recordingDevice() != nullptr, true) << "the mixer outlived the run";
 }
 
+TEST_F(DesktopPlatformTest, WithoutASoundCardTheGameRunsSilently) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    options_.sound = true;
+    probe_.music = true;
+    run({
+        [&](DesktopPlatform& p) {
+            EXPECT_EQ(p.audioDevice(), nullptr);
+            auto* silent = dynamic_cast<SdlAudioDevice*>(&SoundEngine::instance().device());
+            ASSERT_NE(silent, nullptr) << "calls would pile up unread in a recording device";
+            EXPECT_FALSE(silent->isOpen());
+            EXPECT_FALSE(silent->failure().empty());
+            EXPECT_TRUE(SoundEngine::instance().isBackgroundMusicPlaying());
+            EXPECT_NE(SoundEngine::instance().playEffect("Shower.m4a"), 0u);
+        },
+        [&](DesktopPlatform& p) { EXPECT_GE(p.framesShown(), 2u); },
+    });
+    EXPECT_NE(SoundEngine::instance().recordingDevice(), nullptr) << "the silent device outlived the run";
+}
+
 // Notices and help -----------------------------------------------------------------------------
 
 TEST_F(DesktopPlatformTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
@@ -632,6 +654,22 @@ TEST_F(DesktopPlatformTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) 
             auto frame = p.captureFrame();
             ASSERT_TRUE(frame);
             EXPECT_TRUE(near(frame->pixelAt(240, 240), kRed));
+        },
+    });
+}
+
+TEST_F(DesktopPlatformTest, TheLanguageComesFromTheOptionsAndOnlyLinksGoToTheOpener) {
+    options_.language = "ja";
+    run({
+        [&](DesktopPlatform&) {
+            EXPECT_EQ(Application::currentLanguage(), 8);
+            EXPECT_EQ(Application::currentLanguageCode(), "ja");
+            // What could pass as an option of the opener or carries control characters is refused.
+            for (const char* url : {"-e rm", "--help", "no scheme here", "http://x\nevil", ":nothing", "1http://x"}) {
+                logs_.clear();
+                EXPECT_FALSE(Application::openURL(url)) << url;
+                EXPECT_TRUE(logContains("not a link")) << url;
+            }
         },
     });
 }

@@ -6,7 +6,20 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's X11 video driver sets up libdbus (input methods, screen saver) and libdbus keeps a block
+// it never frees; neither is code of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace desktoptest {
+
+void keepGlDriversLoaded() {
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                               "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+        dlopen(driver, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+}
 
 // Xlib is loaded at run time, as SDL itself loads it, so the tests need not link it.
 std::optional<engine::Image> screenshotWindow(SDL_Window* window) {

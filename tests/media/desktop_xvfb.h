@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             ::close(fds[0]);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that crashed
             const std::string fd = std::to_string(fds[1]);
             // Its notes on the displays it tried first are noise here.
             if (FILE* null = freopen("/dev/null", "w", stderr)) (void)null;
@@ -76,6 +78,10 @@ private:
     std::string display_;
     std::string error_;
 };
+
+/// Mesa's GL drivers keep heap blocks from their globals and are unloaded with the window's
+/// renderer, which a leak checker then reports; holding them loaded keeps those blocks reachable.
+void keepGlDriversLoaded();
 
 /// The window's pixels as the X server shows them (not what the renderer kept). Nothing when
 /// the window is not an X11 one.

@@ -231,7 +231,7 @@ TEST_F(SoundDevice, WithoutAnyDeviceEveryCallDoesNothing) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudioDevice device;
     EXPECT_FALSE(device.isOpen());
-    EXPECT_TRUE(logContains("without sound"));
+    EXPECT_NE(device.failure().find("no-such-driver"), std::string::npos) << device.failure();
     device.preloadMusic("BGM.ogg");
     device.playMusic("BGM.ogg", true);
     device.pauseMusic();
@@ -266,6 +266,7 @@ TEST_F(SoundDevice, ASecondDeviceStaysSilentWhileTheFirstHoldsTheMixer) {
     ASSERT_TRUE(first->isOpen());
     SdlAudioDevice second;
     EXPECT_FALSE(second.isOpen());
+    EXPECT_NE(second.failure().find("another audio device"), std::string::npos);
     second.playMusic("BGM.ogg", true);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     first.reset();

@@ -155,10 +155,14 @@ TEST_F(ActionFactoryTest, BaseElasticAndBaseBounceAreLinear) {
         for (int quarter = 1; quarter <= 3; ++quarter) {
             frames(15);
             const float expected = 30.0f * quarter;
-            if (c.linear) EXPECT_NEAR(sprite->positionX(), expected, 0.01f) << c.name << " quarter " << quarter;
+            if (c.linear) {
+                EXPECT_NEAR(sprite->positionX(), expected, 0.01f) << c.name << " quarter " << quarter;
+            }
             allLinear = allLinear && std::abs(sprite->positionX() - expected) < 0.5f;
         }
-        if (!c.linear) EXPECT_FALSE(allLinear) << c.name;
+        if (!c.linear) {
+            EXPECT_FALSE(allLinear) << c.name;
+        }
         sprite->stopAllActions();
     }
 }

@@ -122,6 +122,100 @@ TEST_F(NodeWrapperTest, ImageSettersReachTheSprite) {
     EXPECT_EQ(sprite->fetchHeight(), 110);
 }
 
+// The operations all four wrappers offer ---------------------------------------------------------------
+
+template <class W>
+W* makeWrapper(engine::Node* parent);
+template <>
+ZebImage* makeWrapper<ZebImage>(engine::Node* parent) { return ZebImage::imageAdd(parent, "setting.png", 0, 0); }
+template <>
+ZebButtonImage* makeWrapper<ZebButtonImage>(engine::Node* parent) {
+    ZebButtonImage* item = ZebButtonImage::imageAdd("menu.png", "menu.png");
+    parent->addChild(item);
+    return item;
+}
+template <>
+ZebButton* makeWrapper<ZebButton>(engine::Node* parent) {
+    return ZebButton::btnAdd(ZebButtonImage::imageAdd("menu.png", "menu.png"), parent, 0, 0);
+}
+template <>
+ZebLayer* makeWrapper<ZebLayer>(engine::Node* parent) { return ZebLayer::layerAdd(parent); }
+
+template <class W>
+class SharedOperations : public NodeWrapperTest {};
+using WrapperKinds = ::testing::Types<ZebImage, ZebButtonImage, ZebButton, ZebLayer>;
+TYPED_TEST_SUITE(SharedOperations, WrapperKinds);
+
+// Distinct values per axis, so that a setter reaching the wrong field shows.
+TYPED_TEST(SharedOperations, SettersReachTheNodeAndGettersReadIt) {
+    TypeParam* node = makeWrapper<TypeParam>(this->scene);
+    ASSERT_NE(node, nullptr);
+    node->applyPosition(5, 6);
+    EXPECT_EQ(node->position(), (Vec2{5, 6}));
+    node->applyPositionX(7);
+    node->applyPositionY(8);
+    EXPECT_EQ(node->position(), (Vec2{7, 8}));
+    EXPECT_EQ(node->fetchPositionX(), 7);
+    EXPECT_EQ(node->fetchPositionY(), 8);
+
+    node->applyScale(1.5f);
+    EXPECT_EQ(node->fetchScale(), 1.5f);
+    EXPECT_EQ(node->scaleY(), 1.5f);
+    node->applyScaleX(2);
+    node->applyScaleY(3);
+    EXPECT_EQ(node->scaleX(), 2);
+    EXPECT_EQ(node->scaleY(), 3);
+    EXPECT_EQ(node->fetchScaleX(), 2);
+    EXPECT_EQ(node->fetchScaleY(), 3);
+
+    node->applyHidden(true);
+    EXPECT_FALSE(node->isVisible());
+    node->applyHidden(false);
+    EXPECT_TRUE(node->isVisible());
+
+    node->applyTag(42);
+    EXPECT_EQ(node->tag(), 42);
+    EXPECT_EQ(node->fetchTag(), 42);
+    node->applyAnchorPoint(0.25f, 1);
+    EXPECT_EQ(node->anchorPoint(), (Vec2{0.25f, 1}));
+
+    engine::Node* child = engine::Node::create();
+    node->addChild(child, 1);
+    node->applyReorder(child, -3);
+    EXPECT_EQ(child->zOrder(), -3);
+
+    EXPECT_EQ(node->fetchRunAction(), 0u);
+    node->applyAction(engine::DelayTime::create(1));
+    node->applyAction(engine::DelayTime::create(2));
+    EXPECT_EQ(node->fetchRunAction(), 2u);
+    this->frames(70);
+    EXPECT_EQ(node->fetchRunAction(), 1u);
+}
+
+template <class W>
+class VisualOperations : public NodeWrapperTest {};
+using VisualKinds = ::testing::Types<ZebImage, ZebButtonImage, ZebButton>;
+TYPED_TEST_SUITE(VisualOperations, VisualKinds);
+
+TYPED_TEST(VisualOperations, ChildrenAndSize) {
+    TypeParam* node = makeWrapper<TypeParam>(this->scene);
+    ASSERT_NE(node, nullptr);
+    const size_t before = node->childrenCount();
+    // A child that was at z 9 elsewhere: addObject puts it at z 0, not at the z it carries.
+    engine::Node* child = engine::Node::create();
+    this->scene->addChild(child, 9);
+    child->removeFromParentAndCleanup(false);
+    ASSERT_EQ(child->zOrder(), 9);
+    node->addObject(child);
+    EXPECT_EQ(child->parent(), node);
+    EXPECT_EQ(child->zOrder(), 0);
+    EXPECT_EQ(node->childrenCount(), before + 1);
+
+    node->setContentSize(Size{31, 47});
+    EXPECT_EQ(node->fetchWidth(), 31);
+    EXPECT_EQ(node->fetchHeight(), 47);
+}
+
 // Quirks shared by the wrappers -----------------------------------------------------------------------
 
 TEST_F(NodeWrapperTest, HiddenAnswersDifferByKind) {
@@ -308,6 +402,22 @@ TEST_F(NodeWrapperTest, BtnAddWithArrayHoldsEveryItem) {
     EXPECT_EQ(menu->parent(), nullptr);
 }
 
+TEST_F(NodeWrapperTest, ItemsAndMenusGoWhereAnotherNodeIs) {
+    ZebImage* marker = ZebImage::imageAdd(scene, "setting.png", 70, 80);
+    ZebButtonImage* item = ZebButtonImage::imageAdd("menu.png", "menu.png");
+    ZebButton* menu = ZebButton::btnAdd(ZebButtonImage::imageAdd("menu.png", "menu.png"), scene, 1, 2);
+    item->applyPosition(marker);
+    menu->applyPosition(marker);
+    EXPECT_EQ(item->position(), (Vec2{70, 80}));
+    EXPECT_EQ(menu->position(), (Vec2{70, 80}));
+
+    item->applyPosition(nullptr);
+    menu->applyPosition(static_cast<const engine::Node*>(nullptr));
+    EXPECT_EQ(item->position(), (Vec2{70, 80}));
+    EXPECT_EQ(menu->position(), (Vec2{70, 80}));
+    EXPECT_EQ(logCount("no node given"), 2);
+}
+
 TEST_F(NodeWrapperTest, MenuSwitches) {
     ZebButton* menu = ZebButton::btnAdd(ZebButtonImage::imageAdd("menu.png", "menu.png"), scene, 0, 0);
     auto& dispatcher = engine::Director::instance().touchDispatcher();
@@ -421,7 +531,11 @@ TEST_F(NodeWrapperTest, LayerTouchSwitch) {
 
 // Arrays and strings ----------------------------------------------------------------------------
 
-TEST_F(NodeWrapperTest, SetObjectsOfNullIsNull) { EXPECT_EQ(ZebArray::setObjects(nullptr), nullptr); }
+TEST_F(NodeWrapperTest, SetObjectsOfNullIsNull) {
+    EXPECT_EQ(ZebArray::setObjects(nullptr, NULL), nullptr);
+    // Whatever follows a null first object is not read.
+    EXPECT_EQ(ZebArray::setObjects(nullptr, ZebString::stringWithFormat("x"), NULL), nullptr);
+}
 
 TEST_F(NodeWrapperTest, SetObjectsKeepsTheOrderAndRetains) {
     ZebString* a = ZebString::stringWithFormat("a");
@@ -515,7 +629,14 @@ TEST_F(NodeWrapperTest, FrameAnimationSkipsWhatIsNotAFileName) {
     engine::Animate* animate = ZebFrameAnimation::applyFrame(0.1f, files);
     ASSERT_NE(animate, nullptr);
     EXPECT_EQ(animate->animation()->frames().size(), 1u);
-    ASSERT_NE(ZebFrameAnimation::applyFrame(0.1f, nullptr), nullptr);
+    engine::Animate* empty = ZebFrameAnimation::applyFrame(0.1f, nullptr);
+    ASSERT_NE(empty, nullptr);
+    // Run, an animation without frames leaves the picture alone and ends.
+    ZebImage* sprite = ZebImage::imageAdd(scene, "setting.png", 0, 0);
+    sprite->applyAction(empty);
+    frames(3);
+    EXPECT_EQ(sprite->fetchRunAction(), 0u);
+    EXPECT_EQ(sprite->pictureName(), "setting.png");
 }
 
 TEST_F(NodeWrapperTest, TextureCachePurges) {

@@ -178,7 +178,6 @@ struct Refusal {
     const char* name;
     std::function<void(ZebButton*, engine::Layer* holder, MenuItem* a)> arrange;
 };
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 const Refusal kRefusals[] = {
     {"MenuDisabled", [](ZebButton* m, engine::Layer*, MenuItem*) { m->applyEnabled(false); }},
@@ -242,6 +241,33 @@ TEST_P(TouchDownMenu, HandlersCalledWhileWaitingAssertAndTidyUp) {
     EXPECT_EQ(menu->selectedItem(), nullptr);
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(fired, "a");
+}
+
+// Switching touches off and on again, or leaving and re-entering the scene, registers the menu
+// anew: it must come back as the shared priority-0 handler, not as an ordinary swallowing menu.
+TEST_P(TouchDownMenu, ComesBackSharedAfterBeingSwitchedOffOrTakenOut) {
+    auto expectShared = [&](const char* when) {
+        SCOPED_TRACE(when);
+        order.clear();
+        backdrop->seen.clear();
+        fired.clear();
+        Touch* t = down(1, kOnA);
+        up(t);
+        EXPECT_EQ(order, (std::vector<std::string>{"before", "a", "after"}));
+        EXPECT_EQ(backdrop->seen, (std::vector<std::string>{"began 1", "ended 1"}));
+    };
+    addProbes();
+    menu->applyTouchEnabled(false);
+    Touch* ignored = down(1, kOnA);
+    up(ignored);
+    EXPECT_EQ(fired, "");
+    menu->applyTouchEnabled(true);
+    expectShared("touches switched on again");
+
+    engine::RefPtr<ZebButton> keep(menu);
+    menu->removeFromParentAndCleanup(false);
+    holder->addChild(menu);
+    expectShared("added to the scene again");
 }
 
 TEST_P(TouchDownMenu, AnItemMayRemoveItsMenuWhenItFires) {

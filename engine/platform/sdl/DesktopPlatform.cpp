@@ -164,10 +164,12 @@ void DesktopPlatform::launch() {
     if (!options_.assetDirectory.empty()) FileUtils::instance().setAssetDirectory(options_.assetDirectory);
     if (!options_.writableDirectory.empty()) FileUtils::instance().setWritablePath(options_.writableDirectory);
     if (options_.sound) {
+        // Without a sound card the device stays closed and silently does nothing (it records
+        // nothing either, so a long session does not pile calls up).
         auto device = std::make_unique<SdlAudioDevice>();
         audio_ = device->isOpen() ? device.get() : nullptr;
-        if (audio_) SoundEngine::instance().setDevice(std::move(device));
-        else SoundEngine::instance().setDevice(nullptr);  // silent: calls are recorded only
+        SoundEngine::instance().setDevice(std::move(device));
+        ownsSoundDevice_ = true;
     } else {
         SoundEngine::instance().setDevice(nullptr);
     }
@@ -181,7 +183,7 @@ void DesktopPlatform::launch() {
 }
 
 void DesktopPlatform::close() {
-    if (app_ || Director::instance().openGLView() == view_.get()) {
+    if (app_ || (view_ && Director::instance().openGLView() == view_.get())) {
         // Scenes first (they may still reach the application, the sound or the view as they go),
         // then the application, then the services and the window.
         Director::reset();
@@ -191,10 +193,11 @@ void DesktopPlatform::close() {
     Director& director = Director::instance();
     if (view_ && director.openGLView() == view_.get()) director.setOpenGLView(nullptr);
     if (renderer_ && director.renderer() == renderer_.get()) director.setRenderer(nullptr);
-    if (audio_) {
+    if (ownsSoundDevice_) {
         SoundEngine::instance().setDevice(nullptr);  // closes the mixer
-        audio_ = nullptr;
+        ownsSoundDevice_ = false;
     }
+    audio_ = nullptr;
     if (dynamic_cast<DesktopAppBackend*>(&Application::backend())) Application::setBackend(nullptr);
     overlay_.releaseTextures();
     renderer_.reset();
@@ -208,8 +211,8 @@ void DesktopPlatform::close() {
     window_ = nullptr;
     if (videoInit_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        // The video driver started helpers (the session bus for input methods) that only a full
-        // shutdown ends; do that when nothing else of SDL is in use.
+        // The video driver keeps helpers (the session-bus link of input methods) that only a
+        // full shutdown ends; do that when nothing else of SDL is in use.
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
     videoInit_ = false;

@@ -145,7 +145,8 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
-    SdlAudioDevice* audio_ = nullptr;  // owned by the sound engine
+    SdlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless open
+    bool ownsSoundDevice_ = false;     // the sound engine's device is ours to remove
     DesktopOverlay overlay_;
     uint64_t clockStart_ = 0;
     unsigned long frames_ = 0;

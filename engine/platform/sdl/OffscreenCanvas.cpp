@@ -33,7 +33,7 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int widthPixels, int he
 
 OffscreenCanvas::~OffscreenCanvas() {
     renderer_.reset();  // its textures go before the SDL renderer does
-    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (sdl_) destroySdlRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 

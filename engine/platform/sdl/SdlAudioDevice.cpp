@@ -33,12 +33,14 @@ SdlAudioDevice::SdlAudioDevice() : SdlAudioDevice(Options{}) {}
 SdlAudioDevice::SdlAudioDevice(const Options& options) { open(options); }
 
 void SdlAudioDevice::open(const Options& options) {
-    auto silent = [](const std::string& why) {
+    auto silent = [this](const std::string& why) {
+        failure_ = why;
         if (!g_loggedNoDevice) log("sound: %s; the game goes on without sound", why.c_str());
         g_loggedNoDevice = true;
     };
     if (g_mixerTaken) {
-        log("sound: another audio device already drives the mixer; this one stays silent");
+        failure_ = "another audio device already drives the mixer";
+        log("sound: %s; this one stays silent", failure_.c_str());
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -292,7 +294,9 @@ int SdlAudioDevice::freeChannel() {
             return ch;
         }
         if (allocated_ >= kMaxMixChannels) return -1;
-        allocated_ = Mix_AllocateChannels(std::min(allocated_ * 2, kMaxMixChannels));
+        const int grown = Mix_AllocateChannels(std::min(allocated_ * 2, kMaxMixChannels));
+        if (grown <= allocated_) return -1;  // the mixer would not give more
+        allocated_ = grown;
         channelOwner_.resize(static_cast<size_t>(allocated_), 0);
     }
 }

@@ -40,6 +40,8 @@ public:
 
     /// The mixer is open, so calls make sound.
     bool isOpen() const { return open_; }
+    /// Why the mixer is not open ("" when it is).
+    const std::string& failure() const { return failure_; }
     /// What the mixer runs at (0 when closed).
     int sampleRate() const { return rate_; }
     int outputChannels() const { return outChannels_; }
@@ -103,6 +105,7 @@ private:
     void forgetChannel(int channel, std::vector<unsigned>* finished);
 
     bool open_ = false;
+    std::string failure_;
     int rate_ = 0, outChannels_ = 0;
     uint16_t format_ = 0;
     int allocated_ = 0;

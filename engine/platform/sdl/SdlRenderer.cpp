@@ -475,4 +475,11 @@ void SdlRenderer::drawTriangles(const AffineTransform& toWindow, const Texture* 
         log("renderer: cannot draw %zu triangles (%s)", indexCount / 3, SDL_GetError());
 }
 
+void destroySdlRenderer(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    if (SDL_GetRenderTarget(renderer)) SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderFlush(renderer);
+    SDL_DestroyRenderer(renderer);
+}
+
 }  // namespace engine

@@ -105,4 +105,9 @@ private:
     uint64_t uploads_ = 0;
 };
 
+/// Destroys an SDL renderer (and the textures it made). The render target goes back to the
+/// screen first: SDL 2.26 queues commands for that while tearing down, after it freed its
+/// command list, and they would leak.
+void destroySdlRenderer(SDL_Renderer* renderer);
+
 }  // namespace engine
