@@ -342,9 +342,18 @@ TEST_P(FrameTest, RotatedScaledSpriteMatchesReferencePicture) {
 
     // Magnified three times, a texel blends into its neighbour over three pixels: a pixel matches
     // when each channel lies within the range the reference takes next to it.
+    int x0 = frame.width(), x1 = 0, y0 = frame.height(), y1 = 0;  // the reference's extent
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (reference.pixelAt(x, y) != kBlack)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     int inside = 0, off = 0;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
+            if (x < x0 - 4 || x > x1 + 4 || y < y0 - 4 || y > y1 + 4) {
+                if (frame.pixelAt(x, y) != kBlack) ++off;  // drawn where nothing belongs
+                continue;
+            }
             if (reference.pixelAt(x, y) != kBlack) ++inside;
             const Color4B a = frame.pixelAt(x, y);
             int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};

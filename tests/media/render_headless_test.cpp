@@ -12,6 +12,8 @@
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "render_support.h"
 
+#include <SDL2/SDL.h>
+
 namespace rendertest {
 namespace {
 
@@ -151,6 +153,57 @@ TEST_F(HeadlessDrawingTest, RecreatedSurfaceUploadsTexturesAgain) {
     driver_.frame();
     EXPECT_EQ(renderer.uploadCount(), 2u);
     EXPECT_TRUE(regionIs(*driver_.captureFrame(), 0, 0, 16, 16, kRed));
+}
+
+TEST_F(HeadlessDrawingTest, CapturesFollowTheFrameSize) {
+    SceneApp app([] {
+        Scene* scene = colourScene(kBlue);
+        scene->addChild(LayerColor::create(kRed, 160, 480));  // the left half
+        return scene;
+    });
+    ASSERT_TRUE(driver_.start(app, {320, 480}));
+    EXPECT_EQ(driver_.captureFrame()->width(), 320);
+    driver_.view()->setFrameSize(engine::Size{768, 1024});
+    auto frame = driver_.captureFrame();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->width(), 768);
+    EXPECT_EQ(frame->height(), 1024);
+    EXPECT_TRUE(regionIs(*frame, 0, 0, 383, 1024, kRed));
+    EXPECT_TRUE(regionIs(*frame, 385, 0, 768, 1024, kBlue));
+}
+
+TEST_F(HeadlessDrawingTest, SoftwareRendererCanBeAskedForByEnvironment) {
+    setenv("SPLASHKIN_RENDERER", "software", 1);
+    SceneApp app([] { return colourScene(kRed); });
+    const bool started = driver_.start(app, {320, 480});
+    auto frame = driver_.captureFrame();
+    unsetenv("SPLASHKIN_RENDERER");
+    ASSERT_TRUE(started);
+    ASSERT_NE(driver_.offscreenRenderer(), nullptr);
+    EXPECT_EQ(driver_.offscreenRenderer()->backend(), Backend::Software);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_TRUE(regionIs(*frame, 0, 0, 320, 480, kRed));
+}
+
+// Where no GL context can be made (here: a video driver without GL), drawing falls back to
+// SDL's software renderer and says so once.
+TEST_F(HeadlessDrawingTest, WithoutOpenGLDrawingFallsBackToSoftwareAndSaysSoOnce) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "the video driver of this process is already chosen";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto first = engine::OffscreenRenderer::create(64, 64);
+    auto second = engine::OffscreenRenderer::create(64, 64);
+    auto gl = engine::OffscreenRenderer::create(64, 64, Backend::OpenGL);
+    unsetenv("SDL_VIDEODRIVER");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the dummy driver loaded no GL; later tests may have it
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->backend(), Backend::Software);
+    EXPECT_EQ(second->backend(), Backend::Software);
+    EXPECT_EQ(gl, nullptr) << "OpenGL asked for by name does not fall back";
+    int told = 0;
+    for (const auto& line : logs_)
+        if (line.find("using SDL's software renderer") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
 }
 
 // The fade: the old scene under a colour growing opaque, then the new one as it clears.

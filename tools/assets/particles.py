@@ -1,4 +1,4 @@
-"""Particle system property lists (Particle Designer keys, as the engine reads them).
+"""Particle system property lists (the emitter keys the engine reads).
 
 The emitter position (sourcePositionx / y) is in points of the 320 x 480 window; the scenes that place
 their system themselves override it. Every other length (variances, speeds, gravity, sizes, radii) is

@@ -202,7 +202,7 @@ void DesktopPlatform::close() {
     overlay_.releaseTextures();
     renderer_.reset();
     view_.reset();
-    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
     if (window_) {
         SDL_StopTextInput();

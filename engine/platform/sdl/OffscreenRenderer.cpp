@@ -4,13 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <string>
-
-#if defined(__linux__)
-#include <dlfcn.h>
-#include <link.h>
-#endif
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -26,30 +19,6 @@ OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend ask
     if (std::strcmp(env, "opengl") == 0) return OffscreenRenderer::Backend::OpenGL;
     return asked;
 }
-
-#if defined(__linux__)
-std::set<std::string> loadedLibraries() {
-    std::set<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    return names;
-}
-
-/// Keeps the libraries loaded since `before` (the GL driver and what it pulled in) mapped until
-/// the process ends. Mesa's EGL unloads its driver at exit, after which what the driver never
-/// freed is unreachable and the leak checker of the sanitizer builds reports it as ours.
-void keepLoadedSince(const std::set<std::string>& before) {
-    for (const std::string& name : loadedLibraries())
-        if (!before.count(name)) {
-            // Only marks the already loaded library; nothing is loaded and the count is kept.
-            if (void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
-        }
-}
-#endif
 
 }  // namespace
 
@@ -98,10 +67,6 @@ bool OffscreenRenderer::openGL() {
     // unloads the GL driver, which then leaks what it allocated, and the next renderer would
     // load it all again.
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-#if defined(__linux__)
-    static bool driverKept = false;
-    const std::set<std::string> before = driverKept ? std::set<std::string>{} : loadedLibraries();
-#endif
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     window_ = SDL_CreateWindow("splashkin", 0, 0, width_, height_, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     for (const char* driver : {"opengl", "opengles2"}) {
@@ -119,12 +84,6 @@ bool OffscreenRenderer::openGL() {
         }
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
-#if defined(__linux__)
-    if (!driverKept && sdl_) {
-        keepLoadedSince(before);
-        driverKept = true;
-    }
-#endif
     if (!sdl_) {
         closeSdl();
         return false;

@@ -18,10 +18,12 @@ class Director;
 /// A frame of W x H pixels drawn off screen.
 ///
 /// The preferred back end is SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video
-/// driver (Mesa's software rasteriser when there is no GPU): fast and seamless. When no GL can be
-/// had it falls back, with a log line (once per process), to SDL's software renderer over a
-/// surface, which needs no video driver at all. $SPLASHKIN_RENDERER = "software" or "opengl"
-/// forces one. The view's no-border mapping places the design area in the frame.
+/// driver (Mesa's software rasteriser when there is no GPU), about ten times faster than the
+/// fallback; no display is needed, as the driver is chosen here unless $SDL_VIDEODRIVER names
+/// one. When no GL can be had it falls back, with a log line (once per process), to SDL's
+/// software renderer over a surface, which needs no video driver at all. $SPLASHKIN_RENDERER =
+/// "software" or "opengl" forces one. The view's no-border mapping places the design area in
+/// the frame. Once started, the video subsystem and the GL driver stay loaded for the process.
 class OffscreenRenderer {
 public:
     enum class Backend { Automatic, OpenGL, Software };

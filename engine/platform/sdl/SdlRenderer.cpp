@@ -7,6 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -146,6 +151,7 @@ void SdlRenderer::rebind(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    if (renderer_ && !software_) keepGraphicsDriverLoaded();
 }
 
 std::string SdlRenderer::driverName() const {
@@ -393,13 +399,10 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
     const bool mirrored = ex.x * ey.y - ex.y * ey.x < 0;
     const Vec2 across = mirrored ? Vec2{-ex.x, -ex.y} : ex;
     double angle = std::atan2(across.y, across.x) * 180.0 / M_PI;
-    // Whole quarter turns come out exact only as angles SDL recognises as such.
+    // Any angle but a whole quarter turn goes through triangles: the software renderer's turned
+    // copy makes a scaled and turned picture on every call, several times slower.
     const double quarters = std::round(angle / 90.0);
-    // Any other angle goes through triangles: the software renderer's rotated copy makes a
-    // scaled and turned copy of the picture on every call, several times slower.
     if (std::fabs(angle - quarters * 90.0) >= 1e-3) return false;
-    angle = quarters * 90.0;
-    if (angle < 0) angle += 360;
     const bool flipAcross = q.flipX != mirrored, flipDown = q.flipY;  // of the upright picture
     int flip = SDL_FLIP_NONE;
     float dw = w, dh = h;
@@ -407,7 +410,6 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
     if (q.rotated) {
         // The stored picture is the upright one turned a quarter clockwise: copy it turned a
         // quarter back. Its x axis runs down the upright picture, its y axis across it.
-        angle -= 90;
         std::swap(dw, dh);
         std::swap(srcW, srcH);
         if (flipDown) flip ^= SDL_FLIP_HORIZONTAL;
@@ -416,6 +418,8 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
         if (flipAcross) flip ^= SDL_FLIP_HORIZONTAL;
         if (flipDown) flip ^= SDL_FLIP_VERTICAL;
     }
+    // Quarter turns come out exact only as the angles 0, 90, 180 and 270 exactly.
+    angle = std::fmod(quarters * 90.0 + (q.rotated ? 270.0 : 360.0), 360.0);
     const Vec2 centre = (tr + bl) * 0.5f;
     const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
     const SDL_Rect src{int(std::lround(q.pixelRect.origin.x)), int(std::lround(q.pixelRect.origin.y)), srcW, srcH};
@@ -473,6 +477,26 @@ void SdlRenderer::drawTriangles(const AffineTransform& toWindow, const Texture* 
     }
     if (SDL_RenderGeometry(renderer_, tex, v.data(), int(vertexCount), indices, int(indexCount)) != 0)
         log("renderer: cannot draw %zu triangles (%s)", indexCount / 3, SDL_GetError());
+}
+
+void keepGraphicsDriverLoaded() {
+#if defined(__linux__)
+    // Marks the libraries no-delete: nothing is loaded and their reference counts stay as
+    // they are, but closing them no longer unmaps them.
+    static const char* const kDriverParts[] = {"libGL", "libEGL", "libglapi", "_dri.so", "libgallium", "libLLVM"};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            for (const char* part : kDriverParts)
+                if (std::strstr(name, part)) {
+                    if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+#endif
 }
 
 void destroySdlRenderer(SDL_Renderer* renderer) {

@@ -105,6 +105,12 @@ private:
     uint64_t uploads_ = 0;
 };
 
+/// Keeps the GL driver libraries now loaded mapped until the process ends (done for every GL
+/// renderer). Unloading them (SDL's video shutdown, EGL at exit) leaves what the driver never
+/// freed unreachable and stale thread-local blocks behind, which the leak checker of the
+/// sanitizer builds reports as leaks or trips over; and a later renderer would load it all again.
+void keepGraphicsDriverLoaded();
+
 /// Destroys an SDL renderer (and the textures it made). The render target goes back to the
 /// screen first: SDL 2.26 queues commands for that while tearing down, after it freed its
 /// command list, and they would leak.
