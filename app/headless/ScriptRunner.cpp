@@ -12,7 +12,6 @@
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/headless/HeadlessDriver.h"
-#include "engine/platform/sdl/OffscreenRenderer.h"
 
 namespace headless {
 
@@ -75,10 +74,6 @@ bool ScriptRunner::run(const Command& c, std::string& error) {
         case Op::Resume: driver_.enterForeground(); return true;
         case Op::Surface:
             driver_.recreateSurface();
-            if (renderer_ && !renderer_->recreateSurface()) {
-                error = "the drawing surface could not be made again";
-                return false;
-            }
             return true;
         case Op::Type:
             if (engine::EditBox* box = engine::EditBox::focused()) {
@@ -124,27 +119,10 @@ void ScriptRunner::waitForNetwork(double seconds) {
 }
 
 bool ScriptRunner::shoot(const std::string& name, std::string& error) {
-    engine::Scene* scene = driver_.runningScene();
-    engine::View* view = driver_.view();
-    if (!view) {
+    if (!driver_.view()) {
         error = "no game is running, so there is nothing to shoot";
         return false;
     }
-    const engine::Size frame = view->frameSize();
-    const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
-    if (!renderer_) {
-        renderer_ = engine::OffscreenRenderer::create(w, h);
-        if (!renderer_) {
-            error = "no offscreen renderer could be made for the shot";
-            return false;
-        }
-    }
-    // The frame as the game shows it now: the running scene drawn once more, the game not advanced.
-    engine::Renderer& r = renderer_->renderer();
-    r.beginFrame(engine::Color4B{0, 0, 0, 255});
-    if (scene) scene->visit(r, engine::AffineTransform::identity());
-    r.endFrame();
-
     const fs::path path = fs::path(outDir_) / name;
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -152,7 +130,8 @@ bool ScriptRunner::shoot(const std::string& name, std::string& error) {
         error = "cannot make the folder " + path.parent_path().string() + " for the shot: " + ec.message();
         return false;
     }
-    if (!renderer_->saveFrame(path.string())) {
+    // The frame as the game shows it now: the running scene drawn once more, the game not advanced.
+    if (!driver_.saveScreenshot(path.string())) {
         error = "cannot write the shot " + path.string();
         return false;
     }

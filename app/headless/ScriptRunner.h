@@ -12,7 +12,6 @@
 
 namespace engine {
 class HeadlessDriver;
-class OffscreenRenderer;
 }  // namespace engine
 
 namespace headless {
@@ -60,7 +59,6 @@ private:
     GameHooks hooks_;
     std::string outDir_;
     std::FILE* stateOut_;
-    std::unique_ptr<engine::OffscreenRenderer> renderer_;  // made on the first shot
     std::vector<std::string> shots_;
 };
 

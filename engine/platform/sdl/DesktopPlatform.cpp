@@ -76,7 +76,7 @@ const std::vector<KeyBinding>& DesktopPlatform::keyBindings() {
         {"Left mouse button", "one finger: press, drag, release"},
         {"Ctrl + left mouse", "two fingers: the second mirrors the first around the window centre (pinch and twist)"},
         {"Escape, Backspace", "the back key (Backspace deletes while typing)"},
-        {"F2 or S", "shake the device (opens the feedback form)"},
+        {"F2 or S", "shake the device: one 2 g sample"},
         {"Home or F3", "the home message: back to the title"},
         {"Typing, Return", "text into the focused edit box"},
         {"F1 or H", "show or hide this help"},
