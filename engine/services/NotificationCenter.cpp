@@ -26,12 +26,13 @@ void NotificationCenter::addObserver(Ref* target, ObjectSelector selector, const
         return;
     }
     if (isObserving(target, name)) return;
+    dropDestroyedTargets();
     observers_.push_back(std::make_shared<Observer>(Observer{target, selector, name, object}));
 }
 
 void NotificationCenter::removeWhere(const Ref* target, const std::string* name, int* count) {
     auto gone = [&](const std::shared_ptr<Observer>& o) {
-        if (o->target != target || (name && o->name != *name)) return false;
+        if (!o->target.refersTo(target) || (name && o->name != *name)) return false;
         o->removed = true;
         if (count) ++*count;
         return true;
@@ -51,7 +52,7 @@ int NotificationCenter::removeAllObservers(Ref* target) {
 
 bool NotificationCenter::isObserving(const Ref* target, const std::string& name) const {
     return std::any_of(observers_.begin(), observers_.end(),
-                       [&](const auto& o) { return o->target == target && o->name == name; });
+                       [&](const auto& o) { return !o->target.expired() && o->target.refersTo(target) && o->name == name; });
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
@@ -60,10 +61,27 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
     std::vector<std::shared_ptr<Observer>> snapshot;
     for (const auto& o : observers_)
         if (o->name == name && (!o->object || o->object == object)) snapshot.push_back(o);
+    bool destroyed = false;
     for (const auto& o : snapshot) {
         if (o->removed) continue;
-        (o->target->*(o->selector))(object);
+        Ref* target = o->target.get();
+        if (!target) {
+            o->removed = true;
+            destroyed = true;
+            continue;
+        }
+        (target->*(o->selector))(object);
     }
+    if (destroyed) dropDestroyedTargets();
+}
+
+void NotificationCenter::dropDestroyedTargets() {
+    auto gone = [](const std::shared_ptr<Observer>& o) {
+        if (!o->target.expired()) return false;
+        o->removed = true;
+        return true;
+    };
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(), gone), observers_.end());
 }
 
 }  // namespace engine

@@ -13,8 +13,9 @@ namespace engine {
 inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
 
 /// Observers register a target and method for a name; posting calls them on the calling (main)
-/// thread, in order of registration. Targets are not retained (an observer holding its own
-/// registration must not keep itself alive): a target removes itself before it goes.
+/// thread, in order of registration. Targets are held weakly (an observer holding its own
+/// registration must not keep itself alive): a target should remove itself before it goes, and
+/// one that is destroyed without doing so is dropped instead of called.
 class NotificationCenter {
 public:
     static NotificationCenter& instance();
@@ -31,18 +32,20 @@ public:
     void postNotification(const std::string& name, Ref* object = nullptr);
 
     bool isObserving(const Ref* target, const std::string& name) const;
+    /// Registrations kept, those of destroyed targets that no post has dropped yet included.
     size_t observerCount() const { return observers_.size(); }
 
 private:
     NotificationCenter() = default;
     struct Observer {
-        Ref* target;
+        WeakRef<Ref> target;
         ObjectSelector selector;
         std::string name;
         Ref* object;
         bool removed = false;
     };
     void removeWhere(const Ref* target, const std::string* name, int* count);
+    void dropDestroyedTargets();
 
     std::vector<std::shared_ptr<Observer>> observers_;
 };

@@ -112,3 +112,22 @@ TEST_F(NotificationCenterTest, IncompleteRegistrationsAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(NotificationCenterTest, ATargetDestroyedWithoutRemovingItselfIsDroppedNotCalled) {
+    Listener kept("kept", &journal);
+    auto* forgetful = new Listener("forgetful", &journal);
+    auto* killedMidPost = new Listener("killed", &journal);
+    center().addObserver(forgetful, kNotified, "event_come_to_foreground");
+    center().addObserver(&kept, kNotified, "event_come_to_foreground");
+    center().addObserver(killedMidPost, kNotified, "event_come_to_foreground");
+    forgetful->release();  // gone, still registered
+    kept.onNotify = [&] { killedMidPost->release(); };  // the next observer dies during the post
+
+    center().postNotification("event_come_to_foreground");
+    EXPECT_EQ(journal, (Journal{"kept:-"}));
+    EXPECT_EQ(center().observerCount(), 1u);
+    EXPECT_FALSE(center().isObserving(forgetful, "event_come_to_foreground"));
+
+    kept.onNotify = nullptr;
+    center().removeAllObservers(&kept);
+}
