@@ -31,17 +31,28 @@ int timezoneOffset = 0x7FFFFFFF;
 int checkwinsize = 100;
 int I5_Height = 0;
 
-void resetPlayState() {
+namespace {
+
+// The dress-up choices, the dance selectors and the cap's turn: back to their load-time values
+// both when the title is built and when the whole state is restored.
+void resetChoices() {
     Character_Selection = 1;
-    Google_No = 1;
-    Hair_No = 1;
-    Dress_No = 1;
-    Shooes_No = 1;
-    Cap_No = 3;
-    Selection_View_Tag = false;
     which_Item = 1;
-    Step_No = 1;
+    Dress_No = 1;
+    Hair_No = 1;
+    Google_No = 1;
+    Cap_No = 3;
+    Shooes_No = 1;
+    Selection_View_Tag = false;
+    CapRotation = 0;
     Music_No = 1;
+    Step_No = 1;
+}
+
+}  // namespace
+
+void resetPlayState() {
+    resetChoices();
     CapScaleXY = Layout::baseScale();
     // The cap's place on the head differs per character; other numbers keep the stored place.
     if (Character_Selection == 1) {
@@ -49,26 +60,15 @@ void resetPlayState() {
     } else if (Character_Selection == 2) {
         Cap_Pos = Layout::designPoint(419, 906);
     }
-    CapRotation = 0;
     std::fill(fully_finished_tool + 1, fully_finished_tool + 13, 0);
 }
 
 void restoreInitialGameState() {
+    resetChoices();
     status_sound = 1;
-    Character_Selection = 1;
     selected_character = Character_Selection;
-    which_Item = 1;
-    Dress_No = 1;
-    Hair_No = 1;
-    Google_No = 1;
-    Cap_No = 3;
-    Shooes_No = 1;
-    Selection_View_Tag = false;
     CapScaleXY = 0;
     Cap_Pos = engine::Vec2{0, 0};
-    CapRotation = 0;
-    Music_No = 1;
-    Step_No = 1;
     std::fill(fully_finished_tool, fully_finished_tool + kFinishedToolCount, 0);
     Check_Open = 1;
     isBugOpen = 1;

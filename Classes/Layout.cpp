@@ -1,20 +1,23 @@
 #include "Layout.h"
 
-#include "ZebLayout.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/director/Director.h"
 #include "engine/director/Touch.h"
 
-engine::Size Layout::winSize() { return ZebLayout::windowSize(); }
+engine::Size Layout::winSize() { return engine::Director::instance().winSize(); }
 
-float Layout::scaleX() { return ZebLayout::scaleX(); }
+float Layout::scaleX() { return winSize().width / kCanvasWidth; }
 
-float Layout::scaleY() { return ZebLayout::scaleY(); }
+// H times 1 / 1024, a power of two: exactly H / 1024.
+float Layout::scaleY() { return winSize().height * 0.0009765625f; }
 
-float Layout::baseScale() { return ZebLayout::baseScale(); }
+float Layout::baseScale() { return (scaleX() + scaleY()) / 2; }
 
-engine::Vec2 Layout::designPoint(float x, float y) { return ZebLayout::designPoint(x, y); }
+engine::Vec2 Layout::designPoint(float x, float y) {
+    const engine::Size win = winSize();
+    return {x * (win.width / kCanvasWidth), y * (win.height * 0.0009765625f)};
+}
 
 engine::Vec2 Layout::touchPoint(const std::set<engine::Touch*>& touches, engine::Vec2 fallback) {
     if (touches.empty() || !*touches.begin()) return fallback;

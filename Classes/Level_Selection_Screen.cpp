@@ -83,15 +83,7 @@ bool Level_Selection_Screen::init() {
     const float w = Layout::scaleX();
     const float h = Layout::scaleY();
     const float m = Layout::baseScale();
-    const engine::Vec2 centre = Layout::designPoint(384, 512);
-
-    background = ZebImage::imageAdd(this, "MainScreen_Bg.png", centre.x, centre.y);
-    if (background) background->setScale(w, h);
-    if ((bubbleBackground = ZebImage::imageAddWithSpriteFrameName("MainScreen_Bubble_Bg.png"))) {
-        bubbleBackground->setPosition(centre);
-        bubbleBackground->setScale(w, h);
-        addChild(bubbleBackground);
-    }
+    MainScreen::addBackdrop(this, background, bubbleBackground);
 
     if ((smallBubbles = engine::ParticleSystem::create("Splashkin_Small_Bubble_Partical.plist"))) {
         smallBubbles->setScale(w, h);

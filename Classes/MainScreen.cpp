@@ -49,6 +49,19 @@ engine::ParticleSystem* MainScreen::particles(const char* file, float scaleX, fl
     return system;
 }
 
+void MainScreen::addBackdrop(engine::Layer* layer, engine::Sprite*& room, engine::Sprite*& bubbles) {
+    const float w = Layout::scaleX();
+    const float h = Layout::scaleY();
+    const engine::Vec2 centre = Layout::designPoint(384, 512);
+    room = ZebImage::imageAdd(layer, "MainScreen_Bg.png", centre.x, centre.y);
+    if (room) room->setScale(w, h);
+    if ((bubbles = ZebImage::imageAddWithSpriteFrameName("MainScreen_Bubble_Bg.png"))) {
+        bubbles->setPosition(centre);
+        bubbles->setScale(w, h);
+        layer->addChild(bubbles);
+    }
+}
+
 bool MainScreen::init() {
     if (!Layer::init()) return false;
 
@@ -68,15 +81,7 @@ bool MainScreen::init() {
     const float w = Layout::scaleX();
     const float h = Layout::scaleY();
     const float m = Layout::baseScale();
-    const engine::Vec2 centre = Layout::designPoint(384, 512);
-
-    background = ZebImage::imageAdd(this, "MainScreen_Bg.png", centre.x, centre.y);
-    if (background) background->setScale(w, h);
-    if ((bubbleBackground = frameSprite("MainScreen_Bubble_Bg.png"))) {
-        bubbleBackground->setPosition(centre);
-        bubbleBackground->setScale(w, h);
-        addChild(bubbleBackground);
-    }
+    addBackdrop(this, background, bubbleBackground);
 
     if ((strike = frameSprite("MainScreen_Strike.png"))) {
         strike->setPosition(Layout::designPoint(291, 735));
@@ -251,16 +256,9 @@ void MainScreen::touchesBegan(const std::set<engine::Touch*>& touches) {
         radio->runAction(ZebSequence::applySequence(ZebScaleTo::applyScale(0.2f, 1.3f * m),
                                                     ZebScaleTo::applyScale(0.1f, 0.9f * m),
                                                     ZebScaleTo::applyScale(0.3f, m), nullptr));
-        if (status_sound != 0) {
-            ZebSound::pauseMusic();
-            ZebSound::applyEffectsVolume(0);
-            status_sound = 0;
-        } else {
-            ZebSound::playEffect("shop, more button.ogg");
-            ZebSound::resumeMusic();
-            ZebSound::applyEffectsVolume(1);
-            status_sound = 1;
-        }
+        status_sound = status_sound != 0 ? 0 : 1;
+        if (status_sound == 1) ZebSound::playEffect("shop, more button.ogg");
+        applySoundSetting();
         return;
     }
 

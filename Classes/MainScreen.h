@@ -40,6 +40,11 @@ public:
     /// Leaves for the phase selection, once the play button was pressed.
     void GoToNextPhase();
 
+    /// The bathroom backdrop of the title, which the phase selection shows as well: the room
+    /// picture and the bubbles over it, both stretched over the window and added to `layer` at
+    /// z 0 (the title's sheet must be loaded). Either comes back null when its picture is missing.
+    static void addBackdrop(engine::Layer* layer, engine::Sprite*& room, engine::Sprite*& bubbles);
+
     static constexpr int kNoteCount = 10;
 
     engine::Vec2 touchPoint;

@@ -24,6 +24,9 @@ constexpr const char* kReturnsActivity = "()Lcom/quorvel/splashkin/splashkin;";
 constexpr const char* kClick = "tool_pickup.ogg";
 constexpr float kFadeSeconds = 0.5f;
 
+/// The sound button's picture for the current switch.
+const char* soundFace() { return status_sound == 1 ? "sound-on.png" : "sound-off.png"; }
+
 }  // namespace
 
 void callActivityMethod(const char* method) {
@@ -84,8 +87,7 @@ void SceneChrome::buildChrome(const ChromeStyle& style) {
     menuButton = ZebButton::btnAdd(menuItem, this, at.x, at.y);
     reorderChild(menuButton, style.menuZ);
 
-    const char* soundFace = status_sound == 1 ? "sound-on.png" : "sound-off.png";
-    soundItem = ZebButtonImage::imageAdd(soundFace, soundFace, this, &SceneChrome::sound);
+    soundItem = ZebButtonImage::imageAdd(soundFace(), soundFace(), this, &SceneChrome::sound);
     soundItem->applyScale(m);
     soundButton = ZebButton::btnAdd(soundItem, this, at.x, at.y);
     reorderChild(soundButton, style.soundZ);
@@ -167,20 +169,11 @@ void SceneChrome::show_setting_button() {
 void SceneChrome::sound() {
     ZebActionEffects::ZebEntryAction(soundItem, 0.3f, Pulse);
     if (style_.clickBeforeToggle) ZebSound::playEffect(kClick);
-    if (status_sound != 0) {
-        soundItem->changeNormalImage("sound-off.png");
-        soundItem->changeSelectedImage("sound-off.png");
-        ZebSound::pauseMusic();
-        ZebSound::applyEffectsVolume(0.0f);
-        status_sound = 0;
-    } else {
-        soundItem->changeNormalImage("sound-on.png");
-        soundItem->changeSelectedImage("sound-on.png");
-        ZebSound::resumeMusic();
-        ZebSound::applyEffectsVolume(1.0f);
-        status_sound = 1;
-        if (!style_.clickBeforeToggle) ZebSound::playEffect(kClick);
-    }
+    status_sound = status_sound != 0 ? 0 : 1;
+    soundItem->changeNormalImage(soundFace());
+    soundItem->changeSelectedImage(soundFace());
+    applySoundSetting();
+    if (status_sound == 1 && !style_.clickBeforeToggle) ZebSound::playEffect(kClick);
 }
 
 void SceneChrome::menu() {

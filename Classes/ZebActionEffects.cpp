@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ZebLayout.h"
+#include "Layout.h"
 #include "engine/actions/Eases.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -18,7 +18,7 @@ constexpr engine::Vec2 kShakeOffsets[16] = {{3, 3},  {0, -4}, {-5, 0}, {3, 1}, {
                                             {0, -4}, {-5, 0}, {3, 3},  {0, 0}};
 
 // One window height and width, as the design distances 1024 and 768.
-engine::Vec2 windowSpan() { return ZebLayout::designOffset(768, 1024); }
+engine::Vec2 windowSpan() { return Layout::designOffset(768, 1024); }
 
 engine::Sequence* afterDelay(float delay, engine::FiniteTimeAction* action) {
     return engine::Sequence::createWithTwoActions(engine::DelayTime::create(delay), action);
@@ -35,7 +35,7 @@ void ZebActionEffects::run(engine::Node* node, float duration, float delay, int 
 
     const engine::Vec2 start = node->position();
     const engine::Vec2 span = windowSpan();
-    const float m = ZebLayout::baseScale();
+    const float m = Layout::baseScale();
     engine::FiniteTimeAction* action = nullptr;
 
     auto moveBackOut = [&](engine::Vec2 from) {
@@ -67,7 +67,7 @@ void ZebActionEffects::run(engine::Node* node, float duration, float delay, int 
             std::vector<engine::FiniteTimeAction*> steps{engine::DelayTime::create(delay)};
             for (const engine::Vec2& offset : kShakeOffsets)
                 steps.push_back(engine::MoveTo::create(
-                    kShakeStep, start + ZebLayout::designOffset(offset.x, offset.y)));
+                    kShakeStep, start + Layout::designOffset(offset.x, offset.y)));
             action = engine::Sequence::create(steps);
             break;
         }

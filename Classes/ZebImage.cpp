@@ -10,18 +10,11 @@ namespace {
 // A file that does not load still gives a (pictureless) sprite: the scenes call the wrapper
 // operations on what they get back without checking, and a missing picture must not crash them.
 ZebImage* spriteFromFile(const std::string& file) {
-    auto* sprite = new ZebImage();
-    bool ok = sprite->initWithFile(file);
-    if (!ok) {
+    return engine::createAutoreleasedWith<ZebImage>([&](ZebImage& sprite) {
+        if (sprite.initWithFile(file)) return true;
         engine::log("ZebImage: image '%s' not found; the sprite shows nothing", file.c_str());
-        ok = sprite->init();
-    }
-    if (!ok) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+        return sprite.init();
+    });
 }
 
 ZebImage* addTo(engine::Node* parent, ZebImage* sprite, int z) {
@@ -49,13 +42,7 @@ ZebImage* ZebImage::imageAdd(const std::string& file) { return spriteFromFile(fi
 
 ZebImage* ZebImage::imageAddWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
-    auto* sprite = new ZebImage();
-    if (!sprite->initWithSpriteFrame(frame)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return engine::createAutoreleasedWith<ZebImage>([&](ZebImage& sprite) { return sprite.initWithSpriteFrame(frame); });
 }
 
 ZebImage* ZebImage::imageAddWithSpriteFrameName(const std::string& frameName) {

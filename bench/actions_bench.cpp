@@ -58,6 +58,17 @@ engine::Action* moveRotateLoop(int i) {
     return engine::RepeatForever::create(engine::Sequence::createWithTwoActions(go, back));
 }
 
+// Adds count nodes running the looping sequence, each with a per-frame update and a timed call.
+void addBusyNodes(engine::Scene* scene, int count) {
+    for (int i = 0; i < count; ++i) {
+        BusyNode* n = BusyNode::create();
+        scene->addChild(n);
+        n->runAction(moveRotateLoop(i));
+        n->scheduleUpdate();
+        n->schedule(engine::tickSelector(&BusyNode::tick), 0.1f);
+    }
+}
+
 // The action manager alone: state.range(0) nodes, each running one looping sequence.
 void BM_ActionManagerFrame(benchmark::State& state) {
     BenchScene bench;
@@ -121,14 +132,7 @@ BENCHMARK(BM_SchedulerFrame)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecon
 // per-frame update and a timed call each.
 void BM_DirectorFrameWithActionsAndTimers(benchmark::State& state) {
     BenchScene bench;
-    const int count = int(state.range(0));
-    for (int i = 0; i < count; ++i) {
-        BusyNode* n = BusyNode::create();
-        bench.scene()->addChild(n);
-        n->runAction(moveRotateLoop(i));
-        n->scheduleUpdate();
-        n->schedule(engine::tickSelector(&BusyNode::tick), 0.1f);
-    }
+    addBusyNodes(bench.scene(), int(state.range(0)));
     auto& director = engine::Director::instance();
     director.mainLoop(kFrame);
     for (auto _ : state) director.mainLoop(kFrame);
@@ -141,13 +145,7 @@ void BM_BuildAndTearDownBusyScene(benchmark::State& state) {
     const int count = int(state.range(0));
     for (auto _ : state) {
         BenchScene bench;
-        for (int i = 0; i < count; ++i) {
-            BusyNode* n = BusyNode::create();
-            bench.scene()->addChild(n);
-            n->runAction(moveRotateLoop(i));
-            n->scheduleUpdate();
-            n->schedule(engine::tickSelector(&BusyNode::tick), 0.1f);
-        }
+        addBusyNodes(bench.scene(), count);
         engine::Director::instance().mainLoop(kFrame);
     }
 }

@@ -8,6 +8,7 @@
 #include <jni.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "NDKHelper.h"
@@ -45,18 +46,17 @@ bool readArray(JNIEnv* env, JArray array, std::vector<T>* out,
     return !engine::jni::clearPendingException(env, "reading a touch array");
 }
 
+// The arrays are read straight into the engine's vectors.
+static_assert(std::is_same_v<jint, int> && std::is_same_v<jfloat, float>);
+
 bool readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, std::vector<int>* outIds,
                  std::vector<float>* outXs, std::vector<float>* outYs) {
-    std::vector<jint> i;
-    std::vector<jfloat> x, y;
-    if (!readArray(env, ids, &i, &JNIEnv::GetIntArrayRegion) || !readArray(env, xs, &x, &JNIEnv::GetFloatArrayRegion) ||
-        !readArray(env, ys, &y, &JNIEnv::GetFloatArrayRegion)) {
+    if (!readArray(env, ids, outIds, &JNIEnv::GetIntArrayRegion) ||
+        !readArray(env, xs, outXs, &JNIEnv::GetFloatArrayRegion) ||
+        !readArray(env, ys, outYs, &JNIEnv::GetFloatArrayRegion)) {
         engine::log("JNI: touch event without its arrays ignored");
         return false;
     }
-    outIds->assign(i.begin(), i.end());
-    outXs->assign(x.begin(), x.end());
-    outYs->assign(y.begin(), y.end());
     return true;
 }
 

@@ -13,13 +13,13 @@
 
 #include "AppDelegate.h"
 #include "NDKHelper.h"
+#include "Options.h"
+#include "ScriptRunner.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 
 namespace {
 
 constexpr const char* kProgram = "splashkin";
-/// The message the Java side sends to bring the game back to its title.
-constexpr const char* kHomeMessage = R"({"calling_method_name":"ChangeLabelSelector","calling_method_params":{}})";
 
 const char* kUsage =
     "usage: splashkin [--frame WxH] [--lang CODE] [--assets DIR] [--writable DIR] [--no-sound]\n"
@@ -89,12 +89,9 @@ int main(int argc, char** argv) {
         if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(flag + " wants a value");
         const std::string value = args[++i];
         if (flag == "--frame") {
-            const size_t x = value.find_first_of("xX");
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !toInt(value.substr(0, x), w) || !toInt(value.substr(x + 1), h) ||
-                w < 1 || h < 1 || w > 8192 || h > 8192) {
-                return usageError("--frame wants WIDTHxHEIGHT in pixels, each 1 to 8192, not \"" + value + "\"");
-            }
+            int w = 0, h = 0;
+            std::string error;
+            if (!headless::parseFrameSize(value, w, h, error)) return usageError(error);
             options.frameSize = {float(w), float(h)};
         } else if (flag == "--lang") {
             options.language = value;
@@ -121,7 +118,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The home key stands in for the Java side's "back to the title" message.
-    options.onHomeKey = [] { NDKHelper::HandleMessage(kHomeMessage); };
+    options.onHomeKey = [] { NDKHelper::HandleMessage(headless::kHomeMessage); };
     if (maxFrames > 0) {
         options.onFrame = [maxFrames](engine::DesktopPlatform& platform) {
             return static_cast<long long>(platform.framesShown()) < maxFrames;

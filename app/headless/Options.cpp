@@ -14,20 +14,6 @@ bool toInt(const std::string& s, long long& out) {
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 
-bool parseFrame(const std::string& text, Options& o, std::string& error) {
-    const size_t x = text.find_first_of("xX");
-    long long w = 0, h = 0;
-    if (x == std::string::npos || !toInt(text.substr(0, x), w) || !toInt(text.substr(x + 1), h) || w < 1 ||
-        h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) {
-        error = "--frame wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxFrameSide) + ", not \"" +
-                text + "\"";
-        return false;
-    }
-    o.frameWidth = static_cast<int>(w);
-    o.frameHeight = static_cast<int>(h);
-    return true;
-}
-
 bool parseLanguage(const std::string& text, Options& o, std::string& error) {
     // "ja", "es_ES", "ru-RU.UTF-8": the first two letters name the language.
     if (text.size() < 2 || !std::isalpha(static_cast<unsigned char>(text[0])) ||
@@ -70,6 +56,20 @@ bool notEmpty(const std::string& flag, const std::string& value, std::string& ou
 
 }  // namespace
 
+bool parseFrameSize(const std::string& text, int& width, int& height, std::string& error) {
+    const size_t x = text.find_first_of("xX");
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !toInt(text.substr(0, x), w) || !toInt(text.substr(x + 1), h) || w < 1 ||
+        h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) {
+        error = "--frame wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxFrameSide) + ", not \"" +
+                text + "\"";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
@@ -103,7 +103,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         }
         bool ok = true;
         if (flag == "--script") ok = notEmpty(flag, value, o.script, error);
-        else if (flag == "--frame") ok = parseFrame(value, o, error);
+        else if (flag == "--frame") ok = parseFrameSize(value, o.frameWidth, o.frameHeight, error);
         else if (flag == "--lang") ok = parseLanguage(value, o, error);
         else if (flag == "--seed") ok = parseSeed(value, o, error);
         else if (flag == "--assets") ok = notEmpty(flag, value, o.assets, error);

@@ -26,6 +26,10 @@ inline constexpr uint32_t kDefaultSeed = 1;
 /// Largest frame side accepted, in pixels.
 inline constexpr int kMaxFrameSide = 8192;
 
+/// A frame size "WIDTHxHEIGHT" in pixels, each 1 to kMaxFrameSide; false with a message naming
+/// the text (the desktop program reads its --frame the same way).
+bool parseFrameSize(const std::string& text, int& width, int& height, std::string& error);
+
 /// Parses the arguments after the program name; false with a message naming the bad one.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/platform/headless/HeadlessDriver.h"
+
 namespace headless {
 
 namespace {
@@ -47,8 +49,8 @@ bool toInt(std::string_view word, int& out) {
     return ec == std::errc() && ptr == end;
 }
 
-/// Longest wait a line may ask for: a day of game time, as the driver simulates at most.
-constexpr double kMaxSeconds = 24 * 3600;
+/// Longest wait a line may ask for: as much game time as the driver simulates at once.
+constexpr double kMaxSeconds = engine::HeadlessDriver::kMaxAdvanceSeconds;
 
 /// Reads the numbers of a line into a command, or says what is wrong with them.
 class Args {

@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -46,6 +48,13 @@ json_t* str(const std::string& s) {
 
 void set(json_t* object, const char* key, json_t* value) { json_object_set_new(object, key, value); }
 
+/// An object of the fields in the order given.
+json_t* object(std::initializer_list<std::pair<const char*, json_t*>> fields) {
+    json_t* j = json_object();
+    for (const auto& [key, value] : fields) set(j, key, value);
+    return j;
+}
+
 /// Text that should hold JSON of the given kind; a fallback (logged) when it does not.
 json_t* parsed(const std::string& text, bool wantObject, const char* what) {
     if (text.empty()) return wantObject ? json_object() : json_array();
@@ -62,12 +71,18 @@ json_t* parsed(const std::string& text, bool wantObject, const char* what) {
 
 json_t* nodeJson(const engine::Node& node);
 
-json_t* childrenJson(const engine::Node& node) {
-    json_t* list = json_array();
-    for (const engine::Node* child : node.children()) {
-        if (child) json_array_append_new(list, nodeJson(*child));
+/// A JSON array of each item of the list as toJson shows it; items it gives nothing for are left out.
+template <typename List, typename ToJson>
+json_t* arrayOf(const List& list, ToJson toJson) {
+    json_t* array = json_array();
+    for (const auto& item : list) {
+        if (json_t* j = toJson(item)) json_array_append_new(array, j);
     }
-    return list;
+    return array;
+}
+
+json_t* childrenJson(const engine::Node& node) {
+    return arrayOf(node.children(), [](const engine::Node* child) { return child ? nodeJson(*child) : nullptr; });
 }
 
 json_t* nodeJson(const engine::Node& node) {
@@ -180,48 +195,27 @@ std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs)
     set(r, "time", real(driver.elapsedSeconds()));
     set(r, "globals", parsed(inputs.globalsJson, true, "globals"));
 
-    json_t* music = json_object();
-    set(music, "file", str(snap.music.file));
-    set(music, "loop", json_boolean(snap.music.loop));
-    set(music, "playing", json_boolean(snap.music.playing));
-    set(music, "paused", json_boolean(snap.music.paused));
-    set(music, "volume", real(snap.music.volume));
-    set(r, "music", music);
+    set(r, "music", object({{"file", str(snap.music.file)},
+                            {"loop", json_boolean(snap.music.loop)},
+                            {"playing", json_boolean(snap.music.playing)},
+                            {"paused", json_boolean(snap.music.paused)},
+                            {"volume", real(snap.music.volume)}}));
     set(r, "effectsVolume", real(snap.effectsVolume));
 
-    json_t* effects = json_array();
-    for (const engine::StartedEffect& e : snap.effects) {
-        json_t* item = json_object();
-        set(item, "file", str(e.file));
-        set(item, "loop", json_boolean(e.loop));
-        json_array_append_new(effects, item);
-    }
-    set(r, "effects", effects);
-
-    json_t* java = json_array();
-    for (const engine::JavaCall& c : snap.java) {
-        json_t* item = json_object();
-        set(item, "kind", str(c.kind == engine::JavaCall::Kind::Static ? "static" : "instance"));
-        set(item, "class", str(c.className));
-        set(item, "method", str(c.method));
-        set(item, "signature", str(c.signature));
-        set(item, "found", json_boolean(c.found));
-        json_array_append_new(java, item);
-    }
-    set(r, "java", java);
-
-    json_t* urls = json_array();
-    for (const std::string& u : snap.urls) json_array_append_new(urls, str(u));
-    set(r, "urls", urls);
-
-    json_t* messages = json_array();
-    for (const engine::MessageBoxRecord& m : snap.messages) {
-        json_t* item = json_object();
-        set(item, "text", str(m.text));
-        set(item, "title", str(m.title));
-        json_array_append_new(messages, item);
-    }
-    set(r, "messages", messages);
+    set(r, "effects", arrayOf(snap.effects, [](const engine::StartedEffect& e) {
+        return object({{"file", str(e.file)}, {"loop", json_boolean(e.loop)}});
+    }));
+    set(r, "java", arrayOf(snap.java, [](const engine::JavaCall& c) {
+        return object({{"kind", str(c.kind == engine::JavaCall::Kind::Static ? "static" : "instance")},
+                       {"class", str(c.className)},
+                       {"method", str(c.method)},
+                       {"signature", str(c.signature)},
+                       {"found", json_boolean(c.found)}});
+    }));
+    set(r, "urls", arrayOf(snap.urls, str));
+    set(r, "messages", arrayOf(snap.messages, [](const engine::MessageBoxRecord& m) {
+        return object({{"text", str(m.text)}, {"title", str(m.title)}});
+    }));
     set(r, "http", parsed(inputs.httpJson, false, "HTTP requests"));
 
     json_t* defaults = json_object();

@@ -42,12 +42,15 @@ ActionManager::Entry& ActionManager::entryFor(Node* target, bool paused) {
     return *e;
 }
 
-Action* ActionManager::takeAt(Entry& entry, size_t i) {
+void ActionManager::removeAt(Entry& entry, size_t i) {
     Action* a = entry.actions[i];
     if (entry.stepping) entry.actions[i] = nullptr;
     else entry.actions.erase(entry.actions.begin() + static_cast<long>(i));
     --entry.live;
-    return a;
+    if (entry.live == 0 && !entry.stepping) dropEntry(&entry);
+    // Stopped and released once the bookkeeping is consistent again.
+    a->stop();
+    a->release();
 }
 
 void ActionManager::dropEntry(Entry* entry) {
@@ -133,9 +136,7 @@ void ActionManager::removeAction(Action* action) {
     if (!e) return;
     auto it = std::find(e->actions.begin(), e->actions.end(), action);
     if (it == e->actions.end()) return;
-    std::vector<Action*> removed{takeAt(*e, static_cast<size_t>(it - e->actions.begin()))};
-    if (e->live == 0 && !e->stepping) dropEntry(e);
-    finishRemoved(removed);
+    removeAt(*e, static_cast<size_t>(it - e->actions.begin()));
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -145,9 +146,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     for (size_t i = 0; i < e->actions.size(); ++i) {
         Action* a = e->actions[i];
         if (a && a->tag() == tag) {
-            std::vector<Action*> removed{takeAt(*e, i)};
-            if (e->live == 0 && !e->stepping) dropEntry(e);
-            finishRemoved(removed);
+            removeAt(*e, i);
             return;
         }
     }
@@ -206,12 +205,7 @@ void ActionManager::update(float dt) {
             if (!a) continue;
             RefPtr<Action> keep(a);  // a call-back may remove the action during its own step
             a->step(dt);
-            if (e->actions[i] == a && a->isDone()) {
-                e->actions[i] = nullptr;
-                --e->live;
-                a->stop();
-                a->release();
-            }
+            if (e->actions[i] == a && a->isDone()) removeAt(*e, i);
         }
         e->stepping = false;
         std::erase(e->actions, nullptr);

@@ -40,8 +40,9 @@ private:
     struct Entry;
     Entry* find(const Node* target) const;
     Entry& entryFor(Node* target, bool paused);
-    /// Takes the action at index i out of the entry (a hole while the entry is being stepped).
-    Action* takeAt(Entry& entry, size_t i);
+    /// Removes the action at index i (a hole while the entry is being stepped), drops the entry
+    /// once it is empty, then stops and releases the action.
+    void removeAt(Entry& entry, size_t i);
     /// Forgets an entry. The entry object is freed later, in bulk (at the end of an update, or
     /// once dead entries are half of the list), so dropping many targets stays linear.
     void dropEntry(Entry* entry);

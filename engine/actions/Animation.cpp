@@ -29,13 +29,8 @@ bool AnimationFrame::init(SpriteFrame* frame, float delayUnits) {
 Animation* Animation::create() { return createAutoreleased<Animation>(); }
 
 Animation* Animation::createWithSpriteFrames(Array* frames, float delayPerUnit) {
-    auto* a = new Animation();
-    if (a->initWithSpriteFrames(frames, delayPerUnit)) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
+    return createAutoreleasedWith<Animation>(
+        [&](Animation& a) { return a.initWithSpriteFrames(frames, delayPerUnit); });
 }
 
 Animation::~Animation() {

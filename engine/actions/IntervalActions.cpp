@@ -11,10 +11,11 @@ namespace engine {
 namespace {
 
 // Stackable position changes: what other actions moved since our previous update is kept, and
-// our own change is applied on top.
-Vec2 stackedStart(Node* target, Vec2& start, const Vec2& previous) {
+// our own offset from the start is applied on top.
+void moveStacked(Node* target, Vec2& start, Vec2& previous, const Vec2& offset) {
     start += target->position() - previous;
-    return start;
+    previous = start + offset;
+    target->setPosition(previous);
 }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
@@ -105,9 +106,7 @@ void MoveBy::startWithTarget(Node* target) {
 
 void MoveBy::update(float t) {
     if (!target_) return;
-    const Vec2 next = stackedStart(target_, startPosition_, previousPosition_) + delta_ * t;
-    target_->setPosition(next);
-    previousPosition_ = next;
+    moveStacked(target_, startPosition_, previousPosition_, delta_ * t);
 }
 
 // MoveTo ----------------------------------------------------------------------------------------
@@ -160,10 +159,7 @@ void JumpBy::update(float t) {
     if (!target_) return;
     const float f = std::fmod(t * static_cast<float>(jumps_), 1.0f);
     const float hop = height_ * 4 * f * (1 - f);
-    const Vec2 next =
-        stackedStart(target_, startPosition_, previousPosition_) + Vec2{delta_.x * t, delta_.y * t + hop};
-    target_->setPosition(next);
-    previousPosition_ = next;
+    moveStacked(target_, startPosition_, previousPosition_, Vec2{delta_.x * t, delta_.y * t + hop});
 }
 
 // JumpTo ----------------------------------------------------------------------------------------
@@ -228,9 +224,7 @@ void BezierBy::update(float t) {
                                relative_.endPosition.x, t),
                       bezierAt(0, relative_.controlPoint1.y, relative_.controlPoint2.y,
                                relative_.endPosition.y, t)};
-    const Vec2 next = stackedStart(target_, startPosition_, previousPosition_) + offset;
-    target_->setPosition(next);
-    previousPosition_ = next;
+    moveStacked(target_, startPosition_, previousPosition_, offset);
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,22 @@ std::optional<Image> Image::fromAsset(const std::string& name) {
     auto image = decode(data->data(), data->size(), &why);
     if (!image) log("Image: cannot decode '%s': %s", name.c_str(), why.c_str());
     return image;
+}
+
+Image Image::straightAlpha(bool flipRows) const {
+    std::vector<uint8_t> out(pixels_.size());
+    const size_t row = size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* s = pixels_.data() + size_t(y) * row;
+        uint8_t* d = out.data() + size_t(flipRows ? height_ - 1 - y : y) * row;
+        for (int x = 0; x < width_; ++x, s += 4, d += 4) {
+            const unsigned a = s[3];
+            for (int k = 0; k < 3; ++k)
+                d[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (s[k] * 255u + a / 2) / a));
+            d[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return Image(width_, height_, std::move(out));
 }
 
 Color4B Image::pixelAt(int x, int y) const {

@@ -31,6 +31,9 @@ public:
     /// The pixel at (x, y) from the top-left corner; transparent black outside the picture.
     Color4B pixelAt(int x, int y) const;
     size_t byteSize() const { return pixels_.size(); }
+    /// This picture's premultiplied colours turned back to straight alpha (fully transparent
+    /// pixels become black), the rows optionally upside down.
+    Image straightAlpha(bool flipRows = false) const;
 
     /// PNG bytes; without alpha the picture is stored as RGB (alpha dropped, not blended).
     std::optional<std::vector<uint8_t>> encodePNG(bool withAlpha = true) const;

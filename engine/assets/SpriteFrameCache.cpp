@@ -158,14 +158,7 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Texture* 
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame || name.empty()) return;
-    frame->retain();
-    auto it = frames_.find(name);
-    if (it != frames_.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        frames_[name] = frame;
-    }
+    assignRetained(frames_[name], frame);
     if (frame->name().empty()) frame->setName(name);
 }
 

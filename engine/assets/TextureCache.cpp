@@ -43,16 +43,7 @@ Texture* TextureCache::addImage(const std::string& name) {
 
 void TextureCache::addTexture(Texture* texture, const std::string& key) {
     if (!texture || key.empty()) return;
-    auto it = textures_.find(key);
-    if (it != textures_.end()) {
-        if (it->second == texture) return;
-        texture->retain();
-        it->second->release();
-        it->second = texture;
-        return;
-    }
-    texture->retain();
-    textures_[key] = texture;
+    assignRetained(textures_[key], texture);
 }
 
 Texture* TextureCache::textureForKey(const std::string& key) const {

@@ -16,6 +16,13 @@ LogSink& sinkSlot() {
     return sink;
 }
 
+const char* baseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
 std::string vformat(const char* fmt, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -26,13 +33,6 @@ std::string vformat(const char* fmt, va_list args) {
     std::vsnprintf(out.data(), out.size() + 1, fmt, args);
     return out;
 }
-
-const char* baseName(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
-}  // namespace
 
 std::string format(const char* fmt, ...) {
     va_list args;

@@ -1,6 +1,7 @@
 #pragma once
 // One-line log messages and the engine's non-fatal assertions.
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,8 @@ void reportAssertion(const char* file, const char* function, int line, const cha
 
 /// Formats printf-style into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// format over a va_list (the caller starts and ends it).
+std::string vformat(const char* fmt, va_list args);
 
 }  // namespace engine
 

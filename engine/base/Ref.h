@@ -93,16 +93,23 @@ private:
     T* p_ = nullptr;
 };
 
-/// Creates an autoreleased T from init(args...), or null when init fails.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+/// Creates an autoreleased T that init(T&) sets up (for init methods of other names), or null
+/// when init returns false.
+template <class T, class Init>
+T* createAutoreleasedWith(Init&& init) {
     T* obj = new T();
-    if (obj->init(std::forward<Args>(args)...)) {
+    if (init(*obj)) {
         obj->autorelease();
         return obj;
     }
     delete obj;
     return nullptr;
+}
+
+/// Creates an autoreleased T from init(args...), or null when init fails.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    return createAutoreleasedWith<T>([&](T& obj) { return obj.init(std::forward<Args>(args)...); });
 }
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -17,12 +18,7 @@ String* String::create(const std::string& text) {
 String* String::createWithFormat(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    std::string out = vformat(fmt, args);
     va_end(args);
     return create(out);
 }

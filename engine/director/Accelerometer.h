@@ -1,10 +1,7 @@
 #pragma once
 // Delivers accelerometer readings to registered handlers.
 
-#include <cstddef>
-#include <vector>
-
-#include "engine/base/Ref.h"
+#include "engine/director/DelegateList.h"
 
 namespace engine {
 
@@ -21,30 +18,9 @@ public:
 };
 
 /// Calls handlers in registration order; owners are retained while registered.
-class Accelerometer {
+class Accelerometer : public DelegateList<AccelerometerDelegate> {
 public:
-    Accelerometer() = default;
-    ~Accelerometer();
-    Accelerometer(const Accelerometer&) = delete;
-    Accelerometer& operator=(const Accelerometer&) = delete;
-
-    void addDelegate(AccelerometerDelegate* delegate, Ref* owner);
-    void removeDelegate(AccelerometerDelegate* delegate);
-    void removeAllDelegates();
-    bool isRegistered(const AccelerometerDelegate* delegate) const;
-    size_t delegateCount() const;
-
     void dispatch(const Acceleration& acceleration);
-
-private:
-    struct Entry {
-        AccelerometerDelegate* delegate;
-        Ref* owner;
-        bool removed;
-    };
-    void compact();
-    std::vector<Entry> entries_;
-    int dispatching_ = 0;
 };
 
 }  // namespace engine

@@ -20,6 +20,18 @@ namespace engine {
 namespace {
 constexpr Size kDefaultWinSize{320, 480};
 constexpr float kDefaultInterval = 1.0f / 60;
+
+// A scene's whole entry or exit when no transition stands in between.
+void enterFully(Scene* scene) {
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void exitFully(Scene* scene) {
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+    scene->cleanup();
+}
 }  // namespace
 
 struct Director::Request {
@@ -49,6 +61,16 @@ struct Director::State {
     Scene* top() const { return stack.empty() ? nullptr : stack.back().get(); }
     bool inStack(const Scene* s) const {
         return std::any_of(stack.begin(), stack.end(), [s](const auto& r) { return r.get() == s; });
+    }
+    void enterOnTop(Scene* scene) {
+        stack.emplace_back(scene);
+        enterFully(scene);
+    }
+    /// Takes the top scene off the stack, then runs its whole exit; it is released last.
+    void dropTop() {
+        RefPtr<Scene> old = stack.back();
+        stack.pop_back();
+        exitFully(old.get());
     }
 };
 
@@ -213,19 +235,14 @@ void Director::applyRequests() {
 void Director::apply(const Request& r) {
     switch (r.kind) {
         case Request::Replace:
-            if (!s_->top()) {
-                if (canEnter(r.scene.get(), "replaceScene")) enterFirst(r.scene.get());
-            } else if (canEnter(r.scene.get(), "replaceScene")) {
-                replaceNow(r.scene.get());
-            }
+        case Request::Push: {
+            const bool push = r.kind == Request::Push;
+            if (!canEnter(r.scene.get(), push ? "pushScene" : "replaceScene")) break;
+            if (!s_->top()) enterFirst(r.scene.get());
+            else if (push) pushNow(r.scene.get());
+            else replaceNow(r.scene.get());
             break;
-        case Request::Push:
-            if (!s_->top()) {
-                if (canEnter(r.scene.get(), "pushScene")) enterFirst(r.scene.get());
-            } else if (canEnter(r.scene.get(), "pushScene")) {
-                pushNow(r.scene.get());
-            }
-            break;
+        }
         case Request::Pop: popNow(); break;
         case Request::PopToRoot: popToRootNow(); break;
         case Request::End: endNow(); break;
@@ -237,9 +254,7 @@ void Director::enterFirst(Scene* scene) {
     RefPtr<Scene> keep(scene);
     if (auto* t = dynamic_cast<TransitionScene*>(scene)) scene = t->inScene();
     s_->ended = false;
-    s_->stack.emplace_back(scene);
-    scene->onEnter();
-    scene->onEnterTransitionDidFinish();
+    s_->enterOnTop(scene);
 }
 
 void Director::replaceNow(Scene* scene) {
@@ -247,15 +262,8 @@ void Director::replaceNow(Scene* scene) {
         startTransition(t, true);
         return;
     }
-    RefPtr<Scene> old = s_->stack.back();
-    s_->stack.pop_back();
-    old->onExitTransitionDidStart();
-    old->onExit();
-    old->cleanup();
-    old.reset();
-    s_->stack.emplace_back(scene);
-    scene->onEnter();
-    scene->onEnterTransitionDidFinish();
+    s_->dropTop();
+    s_->enterOnTop(scene);
 }
 
 void Director::pushNow(Scene* scene) {
@@ -264,9 +272,7 @@ void Director::pushNow(Scene* scene) {
         return;
     }
     s_->top()->onExit();
-    s_->stack.emplace_back(scene);
-    scene->onEnter();
-    scene->onEnterTransitionDidFinish();
+    s_->enterOnTop(scene);
 }
 
 void Director::popNow() {
@@ -278,34 +284,20 @@ void Director::popNow() {
         endNow();
         return;
     }
-    RefPtr<Scene> old = s_->stack.back();
-    s_->stack.pop_back();
-    old->onExitTransitionDidStart();
-    old->onExit();
-    old->cleanup();
-    old.reset();
-    Scene* under = s_->top();
-    under->onEnter();
-    under->onEnterTransitionDidFinish();
+    s_->dropTop();
+    enterFully(s_->top());
 }
 
 void Director::popToRootNow() {
     if (s_->stack.size() <= 1) return;
-    RefPtr<Scene> old = s_->stack.back();
-    s_->stack.pop_back();
-    old->onExitTransitionDidStart();
-    old->onExit();
-    old->cleanup();
-    old.reset();
+    s_->dropTop();
     // The scenes in between exited when they were covered; they only need their cleanup.
     while (s_->stack.size() > 1) {
         RefPtr<Scene> covered = s_->stack.back();
         s_->stack.pop_back();
         covered->cleanup();
     }
-    Scene* root = s_->top();
-    root->onEnter();
-    root->onEnterTransitionDidFinish();
+    enterFully(s_->top());
 }
 
 void Director::endNow() {

@@ -1,10 +1,7 @@
 #pragma once
 // Delivers the back key to registered handlers.
 
-#include <cstddef>
-#include <vector>
-
-#include "engine/base/Ref.h"
+#include "engine/director/DelegateList.h"
 
 namespace engine {
 
@@ -16,30 +13,9 @@ public:
 };
 
 /// Calls handlers in registration order; owners are retained while registered.
-class KeypadDispatcher {
+class KeypadDispatcher : public DelegateList<KeypadDelegate> {
 public:
-    KeypadDispatcher() = default;
-    ~KeypadDispatcher();
-    KeypadDispatcher(const KeypadDispatcher&) = delete;
-    KeypadDispatcher& operator=(const KeypadDispatcher&) = delete;
-
-    void addDelegate(KeypadDelegate* delegate, Ref* owner);
-    void removeDelegate(KeypadDelegate* delegate);
-    void removeAllDelegates();
-    bool isRegistered(const KeypadDelegate* delegate) const;
-    size_t delegateCount() const;
-
     void dispatchBackClicked();
-
-private:
-    struct Entry {
-        KeypadDelegate* delegate;
-        Ref* owner;
-        bool removed;
-    };
-    void compact();
-    std::vector<Entry> entries_;
-    int dispatching_ = 0;
 };
 
 }  // namespace engine

@@ -152,7 +152,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
         unscheduleUpdate(target);  // re-queued below at its new priority
     }
     auto entry = std::make_unique<UpdateEntry>(
-        UpdateEntry{target, key, priority, nextOrder_++, inheritedPause(key, paused), false});
+        UpdateEntry{target, priority, nextOrder_++, inheritedPause(key, paused), false});
     targets_[key].update = entry.get();
     if (updating_) addedUpdates_.push_back(std::move(entry));  // the loop's indices must not shift
     else insertUpdate(std::move(entry));

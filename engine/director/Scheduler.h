@@ -53,7 +53,6 @@ private:
     struct Timer;
     struct UpdateEntry {
         Node* target;
-        const Ref* key;        // target as a Ref, compared without converting a possibly dead pointer
         int priority;
         unsigned long order;   // ties between equal priorities: first scheduled runs first
         bool paused;

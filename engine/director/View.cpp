@@ -104,6 +104,15 @@ void View::handleTouchesCancel(int count, const int ids[], const float xs[], con
     queueTouches(EventKind::TouchCancelled, count, ids, xs, ys);
 }
 
+void View::handleTouches(TouchPhase phase, int count, const int ids[], const float xs[], const float ys[]) {
+    switch (phase) {
+        case TouchPhase::Began: handleTouchesBegin(count, ids, xs, ys); break;
+        case TouchPhase::Moved: handleTouchesMove(count, ids, xs, ys); break;
+        case TouchPhase::Ended: handleTouchesEnd(count, ids, xs, ys); break;
+        case TouchPhase::Cancelled: handleTouchesCancel(count, ids, xs, ys); break;
+    }
+}
+
 void View::handleBackKey() {
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.push_back(Event{EventKind::Back, {}, {}});

@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Touch.h"
+#include "engine/director/TouchDispatcher.h"
 
 namespace engine {
 
@@ -64,6 +65,8 @@ public:
     void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
+    /// One of the four above, by phase.
+    void handleTouches(TouchPhase phase, int count, const int ids[], const float xs[], const float ys[]);
     void handleBackKey();
     /// Acceleration in g along x, y and z; timestamp in seconds.
     void handleAcceleration(double x, double y, double z, double timestamp);

@@ -73,9 +73,8 @@ bool EditBox::init(const Size& size, Scale9Sprite* background) {
 void EditBox::setText(const std::string& text) {
     std::string single = text;
     if (isSingleLine()) std::replace(single.begin(), single.end(), '\n', ' ');
-    text_.clear();
-    size_t room = 0;
-    text_ = filtered(single, &room);
+    text_.clear();  // filtered() measures the room left against the current text
+    text_ = filtered(single);
     updateLabel();
 }
 
@@ -212,9 +211,8 @@ void EditBox::setInputFlag(EditBoxInputFlag flag) {
     updateLabel();
 }
 
-// What of the typed text this box takes, given the text it already has; *roomLeft is what the
-// maximum length still allows afterwards.
-std::string EditBox::filtered(const std::string& utf8, size_t* roomLeft) const {
+// What of the typed text this box takes, given the text it already has.
+std::string EditBox::filtered(const std::string& utf8) const {
     const std::u32string current = decodeUtf8(text_);
     size_t room = maxLength_ > 0 ? static_cast<size_t>(std::max(0, maxLength_ - static_cast<int>(current.size())))
                                  : static_cast<size_t>(-1);
@@ -246,7 +244,6 @@ std::string EditBox::filtered(const std::string& utf8, size_t* roomLeft) const {
         ++length;
         if (room != static_cast<size_t>(-1)) --room;
     }
-    *roomLeft = room;
     return encodeUtf8(out);
 }
 
@@ -344,12 +341,7 @@ void EditBox::onExit() {
     Node::onExit();
 }
 
-bool EditBox::isShownAndTouchable() const {
-    if (!touchEnabled_ || !running_) return false;
-    for (const Node* n = this; n; n = n->parent())
-        if (!n->isVisible()) return false;
-    return true;
-}
+bool EditBox::isShownAndTouchable() const { return touchEnabled_ && running_ && isVisibleInTree(); }
 
 bool EditBox::containsTouch(Touch* touch) const {
     const Vec2 p = convertTouchToNodeSpace(touch);
@@ -384,8 +376,7 @@ void EditBox::insertText(const std::string& utf8) {
         const size_t nl = utf8.find('\n', start);
         const std::string part = utf8.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!part.empty()) {
-            size_t room = 0;
-            const std::string added = filtered(applyCaps(part), &room);
+            const std::string added = filtered(applyCaps(part));
             if (!added.empty()) {
                 text_ += added;
                 textChanged();
@@ -411,8 +402,7 @@ void EditBox::deleteBackward() {
 void EditBox::returnPressed() {
     RefPtr<EditBox> keep(this);
     if (!isSingleLine() && returnType_ == KeyboardReturnType::Default) {
-        size_t room = 0;
-        const std::string added = filtered("\n", &room);
+        const std::string added = filtered("\n");
         if (!added.empty()) {
             text_ += added;
             textChanged();

@@ -159,7 +159,7 @@ private:
     bool isShownAndTouchable() const;
     void registerTouches();
     void unregisterTouches();
-    std::string filtered(const std::string& utf8, size_t* roomLeft) const;
+    std::string filtered(const std::string& utf8) const;
     std::string applyCaps(const std::string& utf8) const;
     std::string displayedText() const;
     void updateLabel();

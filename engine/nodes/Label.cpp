@@ -53,62 +53,24 @@ bool Label::init(const std::string& text, const std::string& fontName, float fon
     return true;
 }
 
-void Label::setString(const std::string& text) {
-    if (text == text_) return;
-    text_ = text;
-    markDirty();
-}
-
-void Label::setFontName(const std::string& fontName) {
-    if (fontName == fontName_) return;
-    fontName_ = fontName;
-    markDirty();
-}
-
-void Label::setFontSize(float size) {
-    if (size == fontSize_) return;
-    fontSize_ = size;
-    markDirty();
-}
-
-void Label::setDimensions(const Size& dimensions) {
-    if (dimensions == dimensions_) return;
-    dimensions_ = dimensions;
-    markDirty();
-}
-
-void Label::setHorizontalAlignment(TextHAlignment align) {
-    if (align == hAlign_) return;
-    hAlign_ = align;
-    markDirty();
-}
-
-void Label::setVerticalAlignment(TextVAlignment align) {
-    if (align == vAlign_) return;
-    vAlign_ = align;
-    markDirty();
-}
-
-void Label::setWrapsLines(bool wrap) {
-    if (wrap == wrap_) return;
-    wrap_ = wrap;
-    markDirty();
-}
-
 // The content size must be right as soon as a setter returns (menu items and layouts read it),
 // so the picture is made again at once.
-void Label::markDirty() {
-    dirty_ = true;
+template <class T>
+void Label::assignAndRefresh(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
     refresh();
 }
 
-Texture* Label::texture() {
-    if (dirty_) refresh();
-    return texture_;
-}
+void Label::setString(const std::string& text) { assignAndRefresh(text_, text); }
+void Label::setFontName(const std::string& fontName) { assignAndRefresh(fontName_, fontName); }
+void Label::setFontSize(float size) { assignAndRefresh(fontSize_, size); }
+void Label::setDimensions(const Size& dimensions) { assignAndRefresh(dimensions_, dimensions); }
+void Label::setHorizontalAlignment(TextHAlignment align) { assignAndRefresh(hAlign_, align); }
+void Label::setVerticalAlignment(TextVAlignment align) { assignAndRefresh(vAlign_, align); }
+void Label::setWrapsLines(bool wrap) { assignAndRefresh(wrap_, wrap); }
 
 void Label::refresh() {
-    dirty_ = false;
     renderScale_ = currentRenderScale();
     const float size = std::isfinite(fontSize_) ? std::max(fontSize_, 0.0f) : 0.0f;
     TextStyle style;

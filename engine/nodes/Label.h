@@ -54,8 +54,8 @@ public:
     bool wrapsLines() const { return wrap_; }
     void setWrapsLines(bool wrap);
 
-    /// The rasterised text (null for empty text or when no font opens); made on demand.
-    Texture* texture();
+    /// The rasterised text (null for empty text or when no font opens).
+    Texture* texture() const { return texture_; }
     /// Pixels of the texture per point.
     float renderScale() const { return renderScale_; }
 
@@ -63,7 +63,9 @@ public:
     void draw(Renderer& renderer, const AffineTransform& toWindow) override;
 
 private:
-    void markDirty();
+    /// Sets the field and draws the picture again, when the value changes.
+    template <class T>
+    void assignAndRefresh(T& field, const T& value);
     void refresh();
 
     std::string text_;
@@ -73,7 +75,6 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::Center;
     TextVAlignment vAlign_ = TextVAlignment::Top;
     bool wrap_ = true;
-    bool dirty_ = true;
     float renderScale_ = 1;
     Texture* texture_ = nullptr;  // retained; null when there is nothing to show
 };

@@ -81,12 +81,6 @@ void Menu::registerWithTouchDispatcher() {
     Director::instance().touchDispatcher().addTargetedDelegate(this, this, kMenuHandlerPriority, true);
 }
 
-bool Menu::isVisibleInTree() const {
-    for (const Node* n = this; n; n = n->parent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 MenuItem* Menu::itemForTouch(Touch* touch) {
     if (!touch) return nullptr;
     const Vec2 location = touch->location();
@@ -101,6 +95,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) {
 }
 
 bool Menu::touchBegan(Touch* touch) {
+    // A hidden menu (or one under a hidden node) ignores taps.
     if (state_ != MenuState::Waiting || !enabled_ || !isVisibleInTree()) return false;
     selectedItem_ = itemForTouch(touch);
     if (!selectedItem_) return false;

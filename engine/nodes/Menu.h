@@ -62,8 +62,6 @@ public:
 protected:
     /// The first visible, enabled item whose (0, 0, content size) box holds the touch.
     virtual MenuItem* itemForTouch(Touch* touch);
-    /// False when the menu or any ancestor is hidden: a hidden menu ignores taps.
-    bool isVisibleInTree() const;
 
     bool enabled_ = true;
     MenuState state_ = MenuState::Waiting;

@@ -39,6 +39,12 @@ Node::~Node() {
     scheduler().unscheduleUpdate(this);
 }
 
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
 Vec2 Node::anchorPointInPoints() const {
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }

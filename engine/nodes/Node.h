@@ -65,6 +65,8 @@ public:
 
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool v) { visible_ = v; }
+    /// False when the node or any ancestor is hidden (what a tap on it should respect).
+    bool isVisibleInTree() const;
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     void* userData() const { return userData_; }

@@ -115,33 +115,18 @@ Color4F randomColor(const Color4F& base, const Color4F& var) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* ps = new ParticleSystem();
-    if (ps->initWithFile(plistFile)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createAutoreleasedWith<ParticleSystem>(
+        [&](ParticleSystem& ps) { return ps.initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithDictionary(Dictionary* dictionary, const std::string& name) {
-    auto* ps = new ParticleSystem();
-    if (ps->initWithDictionary(dictionary, name)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createAutoreleasedWith<ParticleSystem>(
+        [&](ParticleSystem& ps) { return ps.initWithDictionary(dictionary, name); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned n) {
-    auto* ps = new ParticleSystem();
-    if (ps->initWithTotalParticles(n)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createAutoreleasedWith<ParticleSystem>(
+        [&](ParticleSystem& ps) { return ps.initWithTotalParticles(n); });
 }
 
 ParticleSystem::ParticleSystem() { anchorPoint_ = Vec2(0.5f, 0.5f); }
@@ -362,17 +347,16 @@ void ParticleSystem::addParticle() {
 
 void ParticleSystem::update(float dt) {
     if (!std::isfinite(dt) || dt < 0) return;
-    if (active_ && emissionRate_ > 0) {
-        const float rate = 1.0f / emissionRate_;
-        if (!isFull()) emitCounter_ += dt;
-        while (!isFull() && emitCounter_ > rate) {
-            addParticle();
-            emitCounter_ -= rate;
+    if (active_) {
+        if (emissionRate_ > 0) {
+            const float rate = 1.0f / emissionRate_;
+            if (!isFull()) emitCounter_ += dt;
+            while (!isFull() && emitCounter_ > rate) {
+                addParticle();
+                emitCounter_ -= rate;
+            }
+            if (isFull()) emitCounter_ = std::min(emitCounter_, rate);  // no burst once room frees up
         }
-        if (isFull()) emitCounter_ = std::min(emitCounter_, rate);  // no burst once room frees up
-        elapsed_ += dt;
-        if (duration_ != kDurationInfinity && duration_ < elapsed_) stopSystem();
-    } else if (active_) {
         elapsed_ += dt;
         if (duration_ != kDurationInfinity && duration_ < elapsed_) stopSystem();
     }
@@ -427,9 +411,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWindow) {
     const bool premultiply = texture_ && texture_->hasPremultipliedAlpha();
 
     vertices_.clear();
-    indices_.clear();
     vertices_.reserve(particles_.size() * 4);
-    indices_.reserve(particles_.size() * 6);
     for (const Particle& p : particles_) {
         Vec2 centre = p.pos;
         if (positionType_ != PositionType::Grouped) centre += toNode.apply(p.startPos) - here;
@@ -445,16 +427,20 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWindow) {
                             static_cast<uint8_t>(std::lround(clamp01(p.color.g) * k * 255)),
                             static_cast<uint8_t>(std::lround(clamp01(p.color.b) * k * 255)),
                             static_cast<uint8_t>(std::lround(a * 255))};
-        const int base = static_cast<int>(vertices_.size());
         vertices_.push_back({corner(-half, -half), Vec2(0, 1), color});
         vertices_.push_back({corner(half, -half), Vec2(1, 1), color});
         vertices_.push_back({corner(half, half), Vec2(1, 0), color});
         vertices_.push_back({corner(-half, half), Vec2(0, 0), color});
+    }
+    const size_t quads = vertices_.size() / 4;
+    if (quads == 0) return;
+    // Quad k is always vertices 4k..4k+3, so the index list only grows, never changes.
+    for (size_t k = indices_.size() / 6; k < quads; ++k) {
+        const int base = static_cast<int>(k * 4);
         for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     }
-    if (indices_.empty()) return;
     renderer.drawTriangles(toWindow, texture_, blend_, vertices_.data(), vertices_.size(), indices_.data(),
-                           indices_.size());
+                           quads * 6);
 }
 
 }  // namespace engine

@@ -188,7 +188,7 @@ private:
     Vec2 emitterOrigin() const;
 
     std::vector<Vertex2D> vertices_;  // reused from frame to frame
-    std::vector<int> indices_;
+    std::vector<int> indices_;        // two triangles per quad, for the most quads drawn so far
     std::string fileName_;
     Mode mode_ = Mode::Gravity;
     PositionType positionType_ = PositionType::Free;

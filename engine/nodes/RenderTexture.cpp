@@ -17,35 +17,11 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-/// Premultiplied RGBA to straight alpha, optionally turning the rows upside down.
-Image straighten(const Image& premultiplied, bool flipRows) {
-    const int w = premultiplied.width(), h = premultiplied.height();
-    const std::vector<uint8_t>& src = premultiplied.pixels();
-    std::vector<uint8_t> out(src.size());
-    const size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = src.data() + size_t(y) * row;
-        uint8_t* d = out.data() + size_t(flipRows ? h - 1 - y : y) * row;
-        for (int x = 0; x < w; ++x, s += 4, d += 4) {
-            const unsigned a = s[3];
-            for (int k = 0; k < 3; ++k)
-                d[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (s[k] * 255u + a / 2) / a));
-            d[3] = static_cast<uint8_t>(a);
-        }
-    }
-    return Image(w, h, std::move(out));
-}
-
 }  // namespace
 
 RenderTexture* RenderTexture::create(int widthPixels, int heightPixels) {
-    auto* rt = new RenderTexture();
-    if (rt->initWithSize(widthPixels, heightPixels)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return createAutoreleasedWith<RenderTexture>(
+        [&](RenderTexture& rt) { return rt.initWithSize(widthPixels, heightPixels); });
 }
 
 RenderTexture::RenderTexture() { anchorPoint_ = Vec2(0.5f, 0.5f); }
@@ -145,7 +121,7 @@ void RenderTexture::publish() {
 std::optional<Image> RenderTexture::image(bool flipUpright) const {
     const Texture* tex = texture();
     if (!tex || tex->image().empty()) return std::nullopt;
-    return straighten(tex->image(), !flipUpright);
+    return tex->image().straightAlpha(!flipUpright);
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha) const {
@@ -161,7 +137,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha) cons
     }
     // Premultiplied colours are what the picture shows over black, so without alpha they are
     // stored as they are.
-    const bool ok = withAlpha ? straighten(tex->image(), false).savePNG(path, true) : tex->image().savePNG(path, false);
+    const bool ok = withAlpha ? tex->image().straightAlpha().savePNG(path, true) : tex->image().savePNG(path, false);
     if (!ok) log("RenderTexture: cannot save '%s'", path.c_str());
     return ok;
 }

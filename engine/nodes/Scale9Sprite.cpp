@@ -12,27 +12,14 @@
 
 namespace engine {
 
-namespace {
-template <class Init>
-Scale9Sprite* make(Init&& init) {
-    auto* sprite = new Scale9Sprite();
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-}  // namespace
-
 Scale9Sprite* Scale9Sprite::create(const std::string& fileName, const Rect& capInsets) {
     Texture* texture = TextureCache::instance().addImage(fileName);
     if (!texture) {
         log("Scale9Sprite: no picture from file '%s'", fileName.c_str());
         return nullptr;
     }
-    return make([&](Scale9Sprite* s) {
-        return s->initWithTexture(texture, Rect(Vec2{}, texture->contentSize()), false, capInsets, fileName);
+    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite& s) {
+        return s.initWithTexture(texture, Rect(Vec2{}, texture->contentSize()), false, capInsets, fileName);
     });
 }
 
@@ -41,8 +28,8 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
         log("Scale9Sprite: no picture from a null frame");
         return nullptr;
     }
-    return make([&](Scale9Sprite* s) {
-        return s->initWithTexture(frame->texture(), frame->rect(), frame->isRotated(), capInsets, frame->name());
+    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite& s) {
+        return s.initWithTexture(frame->texture(), frame->rect(), frame->isRotated(), capInsets, frame->name());
     });
 }
 

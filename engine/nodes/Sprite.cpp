@@ -12,53 +12,23 @@ namespace engine {
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& fileName) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithFile(fileName)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithFile(fileName); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithTexture(texture)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithTexture(texture, rect, rotated)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithSpriteFrameName(frameName)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithSpriteFrameName(frameName); });
 }
 
 Sprite::Sprite() { anchorPoint_ = Vec2(0.5f, 0.5f); }

@@ -72,15 +72,12 @@ SoundEngine::SoundEngine() : device_(std::make_unique<RecordingAudioDevice>()) {
 
 void SoundEngine::resetState() {
     // Silence the device before forgetting, so a real back end is not left playing.
-    if (!effects_.empty()) {
-        for (const auto& [id, e] : effects_) device_->stopEffect(id);
-    }
-    if (!music_.file.empty()) device_->stopMusic(true);
+    stopAllEffects();
+    stopBackgroundMusic(true);
     device_->reset();
     music_ = MusicState{};
     effectsVolume_ = 1;
     nextEffectId_ = 1;
-    effects_.clear();
     preloadedEffects_.clear();
     started_.clear();
 }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -81,15 +80,14 @@ std::string UserDefaults::filePath() const {
 }
 
 void UserDefaults::reload() {
-    loaded_ = false;
+    loadedPath_.clear();
     entries_.clear();
 }
 
 void UserDefaults::ensureLoaded() {
-    std::string path = filePath();
-    if (loaded_ && path == loadedPath_) return;
-    loaded_ = true;
-    loadedPath_ = path;
+    std::string path = filePath();  // never empty, so an empty loadedPath_ means "not loaded"
+    if (path == loadedPath_) return;
+    loadedPath_ = std::move(path);
     load();
 }
 
@@ -99,17 +97,14 @@ void UserDefaults::load() {
     std::error_code ec;
     if (!fs::exists(path, ec)) return;  // first run: nothing stored yet
 
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string content = buffer.str();
+    const auto content = FileUtils::readFile(path);
 
     std::string problem;
     pugi::xml_document doc;
-    if (!in) {
+    if (!content) {
         problem = "cannot be read";
     } else {
-        pugi::xml_parse_result result = doc.load_buffer(content.data(), content.size(), kParseFlags);
+        pugi::xml_parse_result result = doc.load_buffer(content->data(), content->size(), kParseFlags);
         if (!result) problem = std::string("is not valid XML (") + result.description() + ")";
         else if (!doc.child(kRootName)) problem = "has no <userDefaults> element";
     }
@@ -150,10 +145,9 @@ bool UserDefaults::flush() {
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
 
-    const std::string data = out.str();
-    FileUtils::instance().writablePath();  // creates the directory on the first flush
-    // Temporary file, sync, rename: a crash or a failed write keeps the previous file whole.
-    if (!FileUtils::writeFileAtomically(loadedPath_, data.data(), data.size())) {
+    // Creates the directory on the first flush; temporary file, sync, rename: a crash or a failed
+    // write keeps the previous file whole.
+    if (!FileUtils::instance().writeWritableFile(kFileName, out.str())) {
         log("UserDefaults: flush to %s failed; the previous file is kept", loadedPath_.c_str());
         return false;
     }

@@ -58,8 +58,7 @@ private:
     void load();
     void set(const std::string& key, DefaultsType type, std::string text);
 
-    bool loaded_ = false;
-    std::string loadedPath_;
+    std::string loadedPath_;  // the file the entries came from; empty until loaded
     std::map<std::string, DefaultsEntry> entries_;
 };
 

@@ -2,14 +2,18 @@
 // Shared helpers of the action tests: the director's action manager driven directly, nodes
 // kept alive by the test, and an action that records the progress it is given.
 
+#include <string>
 #include <vector>
 
 #include "EngineTest.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/nodes/Node.h"
 
 namespace enginetest {
+
+inline constexpr float kFrame = 1.0f / 60;
 
 /// Records every t its update receives, so tests see what wrappers hand down.
 class ProbeAction : public engine::ActionInterval {
@@ -55,6 +59,12 @@ protected:
     void step(float dt, int times = 1) {
         for (int i = 0; i < times; ++i) manager().update(dt);
     }
+
+    /// A call-back that appends a mark to the log of calls.
+    engine::CallFunc* mark(const std::string& what) {
+        return engine::CallFunc::create([this, what] { calls.push_back(what); });
+    }
+    std::vector<std::string> calls;
 
     void TearDown() override {
         held_.clear();

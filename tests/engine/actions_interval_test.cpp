@@ -15,16 +15,7 @@ namespace {
 
 using namespace engine;
 
-class ActionsIntervalTest : public ActionsTest {
-protected:
-    // A call-back that appends a mark to the log of calls.
-    CallFunc* mark(const std::string& what) {
-        return CallFunc::create([this, what] { calls.push_back(what); });
-    }
-    std::vector<std::string> calls;
-};
-
-constexpr float kFrame = 1.0f / 60;
+using ActionsIntervalTest = ActionsTest;
 
 // Timing ----------------------------------------------------------------------------------------
 

@@ -37,13 +37,7 @@ protected:
         ActionsTest::SetUp();
         Tracked::destroyed = 0;
     }
-    CallFunc* mark(const std::string& what) {
-        return CallFunc::create([this, what] { calls.push_back(what); });
-    }
-    std::vector<std::string> calls;
 };
-
-constexpr float kFrame = 1.0f / 60;
 
 TEST_F(ActionsManagerTest, FinishedActionsAreRemovedAndTheCountDrops) {
     Node* n = makeNode();

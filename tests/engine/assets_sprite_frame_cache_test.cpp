@@ -177,6 +177,24 @@ TEST_F(AssetsSpriteFrameCacheTest, AddAndRemoveByName) {
     cache.removeSpriteFrameByName("mine");  // harmless
 }
 
+TEST_F(AssetsSpriteFrameCacheTest, AddingUnderATakenNameReplacesTheFrame) {
+    writePNG("pic.png", 16, 16);
+    auto& cache = SpriteFrameCache::instance();
+    engine::Texture* pic = TextureCache::instance().addImage("pic.png");
+    RefPtr<SpriteFrame> first = SpriteFrame::createWithTexture(pic, Rect(0, 0, 8, 8));
+    RefPtr<SpriteFrame> second = SpriteFrame::createWithTexture(pic, Rect(8, 8, 8, 8));
+    drain();
+    cache.addSpriteFrame(first.get(), "mine");
+    cache.addSpriteFrame(first.get(), "mine");  // the same again: still one reference of the cache
+    EXPECT_EQ(first->referenceCount(), 2u);
+
+    cache.addSpriteFrame(second.get(), "mine");
+    EXPECT_EQ(cache.spriteFrameByName("mine"), second.get());
+    EXPECT_EQ(first->referenceCount(), 1u) << "the cache let the replaced frame go";
+    EXPECT_EQ(second->referenceCount(), 2u);
+    EXPECT_EQ(second->name(), "mine");
+}
+
 TEST_F(AssetsSpriteFrameCacheTest, RemoveAllForgetsSheets) {
     writeSheet();
     auto& cache = SpriteFrameCache::instance();

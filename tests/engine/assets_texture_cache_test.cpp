@@ -140,5 +140,22 @@ TEST_F(AssetsTextureCacheTest, AddedTextureIsCachedUnderItsKey) {
     EXPECT_EQ(cache.count(), 0u);
 }
 
+TEST_F(AssetsTextureCacheTest, AddingUnderATakenKeyReplacesAndFreesTheOldTexture) {
+    auto& cache = TextureCache::instance();
+    const size_t before = Texture::liveTextures();
+    Texture* first = Texture::createWithImage(engine::Image(1, 1, {1, 2, 3, 4}));
+    Texture* second = Texture::createWithImage(engine::Image(1, 1, {5, 6, 7, 8}));
+    cache.addTexture(first, "slot");
+    cache.addTexture(first, "slot");  // the same again: still one reference of the cache
+    EXPECT_EQ(first->referenceCount(), 2u);  // the pool's and the cache's
+
+    cache.addTexture(second, "slot");
+    EXPECT_EQ(first->referenceCount(), 1u) << "the cache let the replaced texture go";
+    engine::AutoreleasePool::current().drain();
+    EXPECT_EQ(cache.textureForKey("slot"), second);
+    EXPECT_EQ(second->referenceCount(), 1u);
+    EXPECT_EQ(Texture::liveTextures(), before + 1) << "the replaced texture is freed";
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -174,7 +174,9 @@ TEST_P(FadeInterrupted, TheFadeEndsFirstAndEverySceneGoesOnce) {
     const bool bGone = req != "push";
     EXPECT_EQ(count(journal_, "B:exit"), 1);
     EXPECT_EQ(count(journal_, "B:cleanup"), bGone ? 1 : 0);
-    if (req == "pop") EXPECT_TRUE(director().hasEnded());
+    if (req == "pop") {
+        EXPECT_TRUE(director().hasEnded());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, FadeInterrupted,

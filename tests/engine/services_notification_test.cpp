@@ -111,8 +111,6 @@ TEST_F(NotificationCenterTest, IncompleteRegistrationsAreRefused) {
     EXPECT_TRUE(logContains("observer without a target"));
 }
 
-}  // namespace
-
 TEST_F(NotificationCenterTest, ATargetDestroyedWithoutRemovingItselfIsDroppedNotCalled) {
     Listener kept("kept", &journal);
     auto* forgetful = new Listener("forgetful", &journal);
@@ -131,3 +129,5 @@ TEST_F(NotificationCenterTest, ATargetDestroyedWithoutRemovingItselfIsDroppedNot
     kept.onNotify = nullptr;
     center().removeAllObservers(&kept);
 }
+
+}  // namespace

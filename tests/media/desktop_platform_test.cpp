@@ -208,10 +208,7 @@ using Step = std::function<void(DesktopPlatform&)>;
 
 class DesktopPlatformTest : public enginetest::EngineTest {
 protected:
-    static void SetUpTestSuite() {
-        desktoptest::keepGlDriversLoaded();
-        xvfb_ = new desktoptest::Xvfb();
-    }
+    static void SetUpTestSuite() { xvfb_ = new desktoptest::Xvfb(); }
     static void TearDownTestSuite() {
         delete xvfb_;
         xvfb_ = nullptr;

@@ -15,12 +15,6 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 namespace desktoptest {
 
-void keepGlDriversLoaded() {
-    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                               "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
-        dlopen(driver, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-}
-
 // Xlib is loaded at run time, as SDL itself loads it, so the tests need not link it.
 std::optional<engine::Image> screenshotWindow(SDL_Window* window) {
     SDL_SysWMinfo info;

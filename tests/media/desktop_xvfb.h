@@ -79,10 +79,6 @@ private:
     std::string error_;
 };
 
-/// Mesa's GL drivers keep heap blocks from their globals and are unloaded with the window's
-/// renderer, which a leak checker then reports; holding them loaded keeps those blocks reachable.
-void keepGlDriversLoaded();
-
 /// The window's pixels as the X server shows them (not what the renderer kept). Nothing when
 /// the window is not an X11 one.
 std::optional<engine::Image> screenshotWindow(SDL_Window* window);

@@ -6,7 +6,6 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,9 +81,6 @@ protected:
         engine::seedRandom(1234);
         scene = engine::Scene::create();
         engine::Director::instance().runWithScene(scene);
-    }
-    void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine::Director::instance().mainLoop(dt);
     }
     /// A gravity-mode emitter with no randomness, set up in code.
     ParticleSystem* plainEmitter(unsigned total, float life) {
@@ -168,20 +164,15 @@ TEST_F(ParticleTest, BadFilesAreRefusedOrLoggedWithoutACrash) {
 
     struct Case {
         const char* what;
-        const char* data;
+        std::string data;
     } cases[] = {
         {"not base64", "@@@@"},
         {"gzip that is cut short", "H4sIAAAAAAACAwEPBvD5iVBORw0KGgoAAAANSUhEUgAAAEAAAABA"},
         {"base64 of no picture", "aGVsbG8gd29ybGQ="},
+        // 40 MB of zeros in a few kB
+        {"a picture that inflates past the limit", gzipBase64(std::string(40u << 20, '\0'))},
     };
-    const std::string bomb = gzipBase64(std::string(40u << 20, '\0'));  // 40 MB of zeros in a few kB
-    struct Big {
-        const char* what;
-        const char* data;
-    } big[] = {{"a picture that inflates past the limit", bomb.c_str()}};
-    std::vector<Case> all(std::begin(cases), std::end(cases));
-    for (const auto& b : big) all.push_back({b.what, b.data});
-    for (const auto& c : all) {
+    for (const auto& c : cases) {
         logs_.clear();
         Dictionary* d = Dictionary::create();
         d->setObject(engine::String::create("50"), "maxParticles");
@@ -344,6 +335,34 @@ TEST_F(ParticleTest, DrawsOneQuadPerParticleWithTheFilesBlendFunction) {
     // Each quad is as large as its particle.
     const auto& p = ps->particles()[0];
     EXPECT_NEAR(rec.vertices[0].position.distance(rec.vertices[2].position), p.size * std::sqrt(2.0f), 1e-3);
+}
+
+// The batch's indices name each quad's own four corners as the count grows and shrinks.
+TEST_F(ParticleTest, IndicesFollowTheQuadCountFromFrameToFrame) {
+    ParticleSystem* ps = plainEmitter(40, 0.5f);
+    scene->addChild(ps);
+    auto expectQuadIndices = [&](const char* when) {
+        TriangleRecorder rec;
+        scene->visit(rec, engine::AffineTransform::identity());
+        const size_t quads = ps->particleCount();
+        ASSERT_GT(quads, 0u) << when;
+        ASSERT_EQ(rec.vertices.size(), 4 * quads) << when;
+        std::vector<int> expected;
+        for (int k = 0; k < int(quads); ++k)
+            for (int i : {0, 1, 2, 0, 2, 3}) expected.push_back(4 * k + i);
+        EXPECT_EQ(rec.indices, expected) << when;
+    };
+    frames(3);
+    expectQuadIndices("a few");
+    const size_t few = ps->particleCount();
+    frames(20);
+    ASSERT_GT(ps->particleCount(), few);
+    expectQuadIndices("more");
+    const size_t most = ps->particleCount();
+    ps->stopSystem();
+    frames(24);
+    ASSERT_LT(ps->particleCount(), most);
+    expectQuadIndices("fewer again");
 }
 
 // Real pixels: the burst lights up the frame around the emitter and nowhere far from it.

@@ -273,7 +273,7 @@ TEST_F(HeadlessDrawingTest, AssetPackPicturesDrawOverTheWholeFrame) {
             scene->addChild(s);
             if (std::string(p.frame) == "MainScreen_Char1_Anim_1.png") character = s;
         }
-        character->setFlipX(true);
+        if (character) character->setFlipX(true);
         return scene;
     });
     ASSERT_TRUE(driver_.start(app, {640, 960}));

@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTest.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Ref.h"
-#include "engine/director/Director.h"
 #include "engine/director/View.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
@@ -85,19 +82,16 @@ inline ::testing::AssertionResult regionIs(const engine::Image& img, int x0, int
     return ::testing::AssertionSuccess();
 }
 
-/// A fresh engine for each test: director and caches reset, a view of the frame size with the
-/// 320 x 480 design area under the no-border policy, the asset pack, a writable directory of its
-/// own, the log collected, and no engine object left alive at the end.
-class RenderTest : public ::testing::Test {
+/// A fresh engine for each test (see EngineTest: director and caches reset, the log collected,
+/// no engine object left alive at the end), and a view of the frame size with the 320 x 480
+/// design area under the no-border policy, the asset pack and a writable directory of its own.
+class RenderTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         // Drawing must never need a display.
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        engine::Director::reset();
-        engine::AutoreleasePool::current().drain();
-        baseline_ = engine::Ref::liveObjects();
-        previousSink_ = engine::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+        EngineTest::SetUp();
         engine::FileUtils::instance().setAssetDirectory(SPLASHKIN_DEFAULT_ASSET_DIR);
         char pattern[] = "/tmp/render-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -114,10 +108,9 @@ protected:
             engine::Director::instance().setOpenGLView(nullptr);
         view_.reset();
         engine::FileUtils::instance().setWritablePath(previousWritable_);
-        engine::setLogSink(previousSink_);
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
-        EXPECT_EQ(engine::Ref::liveObjects(), baseline_) << "engine objects leaked by the test";
+        EngineTest::TearDown();
     }
 
     /// The view of that frame size, showing the design area with no borders.
@@ -151,21 +144,12 @@ protected:
         return std::move(*frame);
     }
 
-    bool logContains(const std::string& text) const {
-        for (const auto& line : logs_)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> logs_;
     std::string writable_;
     std::unique_ptr<engine::View> view_;
     std::unique_ptr<engine::OffscreenRenderer> offscreen_;
 
 private:
-    engine::LogSink previousSink_;
     std::string previousWritable_;
-    long baseline_ = 0;
 };
 
 /// The same, once per back end.

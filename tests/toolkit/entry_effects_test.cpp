@@ -10,7 +10,6 @@
 #include "ZebButton.h"
 #include "ZebButtonImage.h"
 #include "ZebImage.h"
-#include "ZebLayout.h"
 
 namespace {
 

@@ -188,14 +188,17 @@ def wrap_chars(d, text, font, width):
     return lines
 
 
+def plist_numbers(text):
+    """The whole numbers of a sheet's rectangle or size text ("{{x,y},{w,h}}", "{w,h}")."""
+    return [int(float(v)) for v in text.replace('{', ' ').replace('}', ' ').replace(',', ' ').split()]
+
+
 def parse_rect(text):
-    nums = [int(float(v)) for v in text.replace('{', ' ').replace('}', ' ').replace(',', ' ').split()]
-    return nums[0], nums[1], nums[2], nums[3]
+    return tuple(plist_numbers(text)[:4])
 
 
 def parse_size(text):
-    nums = [int(float(v)) for v in text.replace('{', ' ').replace('}', ' ').replace(',', ' ').split()]
-    return nums[0], nums[1]
+    return tuple(plist_numbers(text)[:2])
 
 
 # ---------------------------------------------------------------- main

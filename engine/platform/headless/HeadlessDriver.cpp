@@ -150,13 +150,7 @@ void HeadlessDriver::touch(TouchPhase phase, const std::vector<Finger>& fingers,
         xs.push_back(p.x);
         ys.push_back(p.y);
     }
-    const int n = static_cast<int>(ids.size());
-    switch (phase) {
-        case TouchPhase::Began: view_->handleTouchesBegin(n, ids.data(), xs.data(), ys.data()); break;
-        case TouchPhase::Moved: view_->handleTouchesMove(n, ids.data(), xs.data(), ys.data()); break;
-        case TouchPhase::Ended: view_->handleTouchesEnd(n, ids.data(), xs.data(), ys.data()); break;
-        case TouchPhase::Cancelled: view_->handleTouchesCancel(n, ids.data(), xs.data(), ys.data()); break;
-    }
+    view_->handleTouches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
 }
 
 void HeadlessDriver::down(int id, Vec2 point, TouchSpace space) { touch(TouchPhase::Began, {{id, point}}, space); }

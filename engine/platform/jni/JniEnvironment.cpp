@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/sdl/TextRasterizer.h"
 
 namespace engine::jni {
 
@@ -19,24 +20,6 @@ struct AttachedThread {
     }
 };
 thread_local AttachedThread t_attached;
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -72,19 +55,17 @@ bool clearPendingException(JNIEnv* env, const char* doing, bool describe) {
 }
 
 std::string utf16ToUtf8(const char16_t* units, size_t count) {
-    std::string out;
-    out.reserve(count);
+    std::u32string codePoints;
+    codePoints.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         char32_t c = units[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
         }
-        appendUtf8(out, c);
+        codePoints.push_back(c);  // a lone surrogate is encoded as U+FFFD
     }
-    return out;
+    return encodeUtf8(codePoints);
 }
 
 bool readString(JNIEnv* env, jstring text, size_t maxChars, std::string* out) {

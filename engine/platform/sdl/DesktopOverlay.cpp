@@ -94,8 +94,9 @@ RefPtr<Texture> DesktopOverlay::rasterise(const std::string& text, int pixelSize
 }
 
 void DesktopOverlay::textFor(Text& slot, const std::string& text, int pixelSize, int wrapWidth, bool bold) {
-    if (slot.texture && slot.pixelSize == pixelSize && slot.wrapWidth == wrapWidth) return;
+    if (slot.made && slot.pixelSize == pixelSize && slot.wrapWidth == wrapWidth) return;
     slot.texture = rasterise(text, pixelSize, wrapWidth, bold);
+    slot.made = true;
     slot.pixelSize = pixelSize;
     slot.wrapWidth = wrapWidth;
 }

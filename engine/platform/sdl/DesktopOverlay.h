@@ -63,7 +63,8 @@ public:
 
 private:
     struct Text {
-        RefPtr<Texture> texture;
+        RefPtr<Texture> texture;  // null for empty text, or when no font could draw it
+        bool made = false;        // rasterised at these sizes (not again each frame)
         int pixelSize = 0, wrapWidth = 0;
     };
     struct Shown {

@@ -22,8 +22,6 @@ namespace engine {
 
 namespace {
 
-enum Phase { kBegan, kMoved, kEnded, kCancelled };
-
 /// The application's platform services on the desktop: the language of the options or LANG,
 /// links through the desktop's opener, message boxes as notices over the frame.
 class DesktopAppBackend : public AppBackend {
@@ -111,7 +109,7 @@ uint32_t DesktopPlatform::windowId() const { return window_ ? SDL_GetWindowID(wi
 
 bool DesktopPlatform::open() {
     Size frame = options_.frameSize;
-    if (!(frame.width >= 1 && frame.height >= 1 && frame.width <= 16384 && frame.height <= 16384)) {
+    if (!(frame.width >= 1 && frame.height >= 1 && frame.width <= kMaxTargetSide && frame.height <= kMaxTargetSide)) {
         log("desktop: frame size %gx%g is not usable; using 640x960", double(frame.width), double(frame.height));
         frame = {640, 960};
     }
@@ -426,7 +424,7 @@ void DesktopPlatform::home() {
 
 // Touches --------------------------------------------------------------------------------------
 
-void DesktopPlatform::touches(int phase, const std::vector<std::pair<int, Vec2>>& fingers) {
+void DesktopPlatform::touches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers) {
     if (fingers.empty() || !view_) return;
     std::vector<int> ids;
     std::vector<float> xs, ys;
@@ -435,39 +433,37 @@ void DesktopPlatform::touches(int phase, const std::vector<std::pair<int, Vec2>>
         xs.push_back(p.x);
         ys.push_back(p.y);
     }
-    const int n = static_cast<int>(ids.size());
-    switch (phase) {
-        case kBegan: view_->handleTouchesBegin(n, ids.data(), xs.data(), ys.data()); break;
-        case kMoved: view_->handleTouchesMove(n, ids.data(), xs.data(), ys.data()); break;
-        case kEnded: view_->handleTouchesEnd(n, ids.data(), xs.data(), ys.data()); break;
-        default: view_->handleTouchesCancel(n, ids.data(), xs.data(), ys.data()); break;
-    }
+    view_->handleTouches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
 }
 
 void DesktopPlatform::handleMouseButton(const SDL_Event& event, bool down) {
     if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
     if (event.button.windowID != windowId()) return;
     mousePixel_ = windowToFramePixels(float(event.button.x), float(event.button.y));
-    const Vec2 mirror = mirrored(mousePixel_, view_->frameSize());
     if (down) {
         if (mouseDown_) return;
         mouseDown_ = true;
         mirrorDown_ = ctrlHeld_ || (SDL_GetModState() & KMOD_CTRL) != 0;
-        if (mirrorDown_) touches(kBegan, {{kMouseFinger, mousePixel_}, {kMirrorFinger, mirror}});
-        else touches(kBegan, {{kMouseFinger, mousePixel_}});
+        touches(TouchPhase::Began, mouseFingers());
         return;
     }
     if (!mouseDown_) return;
-    if (mirrorDown_) touches(kEnded, {{kMouseFinger, mousePixel_}, {kMirrorFinger, mirror}});
-    else touches(kEnded, {{kMouseFinger, mousePixel_}});
+    touches(TouchPhase::Ended, mouseFingers());
     mouseDown_ = mirrorDown_ = false;
+}
+
+std::vector<std::pair<int, Vec2>> DesktopPlatform::mouseFingers() const {
+    std::vector<std::pair<int, Vec2>> fingers;
+    if (!mouseDown_) return fingers;
+    fingers.emplace_back(kMouseFinger, mousePixel_);
+    if (mirrorDown_) fingers.emplace_back(kMirrorFinger, mirrored(mousePixel_, view_->frameSize()));
+    return fingers;
 }
 
 void DesktopPlatform::handleMouseMotion(const SDL_Event& event) {
     if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ || event.motion.windowID != windowId()) return;
     mousePixel_ = windowToFramePixels(float(event.motion.x), float(event.motion.y));
-    if (mirrorDown_) touches(kMoved, {{kMouseFinger, mousePixel_}, {kMirrorFinger, mirrored(mousePixel_, view_->frameSize())}});
-    else touches(kMoved, {{kMouseFinger, mousePixel_}});
+    touches(TouchPhase::Moved, mouseFingers());
 }
 
 void DesktopPlatform::setCtrl(bool held) {
@@ -477,10 +473,10 @@ void DesktopPlatform::setCtrl(bool held) {
     // Ctrl pressed or let go during a drag puts the second finger down or lifts it.
     const Vec2 mirror = mirrored(mousePixel_, view_->frameSize());
     if (held && !mirrorDown_) {
-        touches(kBegan, {{kMirrorFinger, mirror}});
+        touches(TouchPhase::Began, {{kMirrorFinger, mirror}});
         mirrorDown_ = true;
     } else if (!held && mirrorDown_) {
-        touches(kEnded, {{kMirrorFinger, mirror}});
+        touches(TouchPhase::Ended, {{kMirrorFinger, mirror}});
         mirrorDown_ = false;
     }
 }
@@ -503,28 +499,24 @@ void DesktopPlatform::handleFinger(const SDL_Event& event) {
         };
         while (used(id)) ++id;
         screenFingers_[key] = ScreenFinger{id, p};
-        touches(kBegan, {{id, p}});
+        touches(TouchPhase::Began, {{id, p}});
         return;
     }
     if (it == screenFingers_.end()) return;
     it->second.last = p;
     if (event.type == SDL_FINGERMOTION) {
-        touches(kMoved, {{it->second.id, p}});
+        touches(TouchPhase::Moved, {{it->second.id, p}});
     } else {
-        touches(kEnded, {{it->second.id, p}});
+        touches(TouchPhase::Ended, {{it->second.id, p}});
         screenFingers_.erase(it);
     }
 }
 
 void DesktopPlatform::cancelAllTouches() {
     if (!view_) return;
-    std::vector<std::pair<int, Vec2>> down;
-    if (mouseDown_) {
-        down.emplace_back(kMouseFinger, mousePixel_);
-        if (mirrorDown_) down.emplace_back(kMirrorFinger, mirrored(mousePixel_, view_->frameSize()));
-    }
+    std::vector<std::pair<int, Vec2>> down = mouseFingers();
     for (const auto& [k, finger] : screenFingers_) down.emplace_back(finger.id, finger.last);
-    touches(kCancelled, down);
+    touches(TouchPhase::Cancelled, down);
     mouseDown_ = mirrorDown_ = false;
     screenFingers_.clear();
 }

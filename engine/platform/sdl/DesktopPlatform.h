@@ -13,6 +13,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/base/Geometry.h"
+#include "engine/director/TouchDispatcher.h"
 #include "engine/platform/sdl/DesktopOverlay.h"
 #include "engine/services/Application.h"
 
@@ -129,7 +130,9 @@ private:
     void handleMouseMotion(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
     void setCtrl(bool held);
-    void touches(int phase, const std::vector<std::pair<int, Vec2>>& fingers);
+    void touches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers);
+    /// The mouse's fingers now down: its own, and the mirrored one while that is down.
+    std::vector<std::pair<int, Vec2>> mouseFingers() const;
     void cancelAllTouches();
     void updateBackground();
     void resized();

@@ -10,7 +10,7 @@
 namespace engine {
 
 std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int widthPixels, int heightPixels) {
-    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > 16384 || heightPixels > 16384) {
+    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > kMaxTargetSide || heightPixels > kMaxTargetSide) {
         log("canvas: no picture of %d x %d pixels", widthPixels, heightPixels);
         return nullptr;
     }

@@ -24,7 +24,7 @@ OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend ask
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, int heightPixels,
                                                              Backend backend) {
-    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > 16384 || heightPixels > 16384) {
+    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > kMaxTargetSide || heightPixels > kMaxTargetSide) {
         log("renderer: no frame of %d x %d pixels", widthPixels, heightPixels);
         return nullptr;
     }

@@ -73,10 +73,7 @@ void SdlAudioDevice::open(const Options& options) {
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    freeMusic();
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
-    chunks_.clear();
+    releaseSounds();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -132,6 +129,13 @@ bool SdlAudioDevice::loadMusic(const std::string& file) {
     return true;
 }
 
+void SdlAudioDevice::releaseSounds() {
+    Mix_HaltChannel(-1);
+    freeMusic();
+    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    chunks_.clear();
+}
+
 void SdlAudioDevice::freeMusic() {
     if (music_) {
         Mix_HaltMusic();
@@ -148,17 +152,22 @@ void SdlAudioDevice::preloadMusic(const std::string& file) {
     if (open_) loadMusic(file);
 }
 
+bool SdlAudioDevice::startMusic(const char* doing) {
+    if (Mix_PlayMusic(music_, musicLoop_ ? -1 : 0) != 0) {
+        log("sound: cannot %s the music \"%s\" (%s)", doing, musicFile_.c_str(), Mix_GetError());
+        musicStarted_ = false;
+        return false;
+    }
+    musicStarted_ = true;
+    musicPaused_ = false;
+    return true;
+}
+
 void SdlAudioDevice::playMusic(const std::string& file, bool loop) {
     if (!open_ || !loadMusic(file)) return;
     musicLoop_ = loop;
     Mix_VolumeMusic(musicVolume_);
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
-        log("sound: cannot play the music \"%s\" (%s)", file.c_str(), Mix_GetError());
-        musicStarted_ = false;
-        return;
-    }
-    musicStarted_ = true;
-    musicPaused_ = false;
+    startMusic("play");
 }
 
 void SdlAudioDevice::stopMusic(bool release) {
@@ -187,13 +196,7 @@ void SdlAudioDevice::rewindMusic() {
     if (!open_ || !music_) return;
     // Starting over works for every format; the mixer's own rewind does not.
     Mix_HaltMusic();
-    if (Mix_PlayMusic(music_, musicLoop_ ? -1 : 0) != 0) {
-        log("sound: cannot restart the music \"%s\" (%s)", musicFile_.c_str(), Mix_GetError());
-        musicStarted_ = false;
-        return;
-    }
-    musicStarted_ = true;
-    musicPaused_ = false;
+    startMusic("restart");
 }
 
 void SdlAudioDevice::setMusicVolume(float volume) {
@@ -385,10 +388,7 @@ void SdlAudioDevice::reset() {
     failed_.clear();
     musicVolume_ = effectsVolume_ = MIX_MAX_VOLUME;
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    freeMusic();
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
-    chunks_.clear();
+    releaseSounds();
     Mix_Volume(-1, effectsVolume_);
     Mix_VolumeMusic(musicVolume_);
 }

@@ -100,7 +100,11 @@ private:
     Mix_Chunk* loadChunk(const std::string& file);
     Mix_Chunk* decodeChunk(const std::string& file, const std::vector<uint8_t>& data);
     bool loadMusic(const std::string& file);
+    /// Plays the loaded track from the start; "doing" names the call in the log on failure.
+    bool startMusic(const char* doing);
     void freeMusic();
+    /// Halts every channel and frees the music and every effect.
+    void releaseSounds();
     int freeChannel();
     void forgetChannel(int channel, std::vector<unsigned>* finished);
 

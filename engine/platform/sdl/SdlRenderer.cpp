@@ -120,18 +120,6 @@ SDL_Color vertexColor(Color4B c, const BlendFunc& blend) {
 
 SDL_FPoint toPoint(Vec2 v) { return SDL_FPoint{v.x, v.y}; }
 
-/// Premultiplied RGBA back to straight alpha (fully transparent pixels stay black).
-std::vector<uint8_t> straightAlpha(const std::vector<uint8_t>& premultiplied) {
-    std::vector<uint8_t> out(premultiplied.size());
-    for (size_t i = 0; i + 3 < premultiplied.size(); i += 4) {
-        const unsigned a = premultiplied[i + 3];
-        for (size_t k = 0; k < 3; ++k)
-            out[i + k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (premultiplied[i + k] * 255u + a / 2) / a));
-        out[i + 3] = static_cast<uint8_t>(a);
-    }
-    return out;
-}
-
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int widthPixels, int heightPixels, Options options)
@@ -140,9 +128,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int widthPixels, int heightPixe
 }
 
 SdlRenderer::~SdlRenderer() {
-    const std::vector<SdlTextureHandle*> held(handles_.begin(), handles_.end());
-    for (SdlTextureHandle* h : held) h->drop(this, true);
+    dropAllTextures(true);
     if (frame_) SDL_DestroyTexture(frame_);
+}
+
+void SdlRenderer::dropAllTextures(bool destroy) {
+    // Dropping an entry takes its handle out of handles_.
+    const std::vector<SdlTextureHandle*> held(handles_.begin(), handles_.end());
+    for (SdlTextureHandle* h : held) h->drop(this, destroy);
 }
 
 void SdlRenderer::rebind(SDL_Renderer* renderer) {
@@ -171,16 +164,14 @@ void SdlRenderer::setTargetSize(int widthPixels, int heightPixels) {
 }
 
 void SdlRenderer::surfaceLost() {
-    const std::vector<SdlTextureHandle*> held(handles_.begin(), handles_.end());
-    for (SdlTextureHandle* h : held) h->drop(this, false);
+    dropAllTextures(false);
     frame_ = nullptr;
     frameDepth_ = 0;
     renderer_ = nullptr;
 }
 
 void SdlRenderer::reloadTextures() {
-    const std::vector<SdlTextureHandle*> held(handles_.begin(), handles_.end());
-    for (SdlTextureHandle* h : held) h->drop(this, true);
+    dropAllTextures(true);
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
     frameDepth_ = 0;
@@ -196,6 +187,8 @@ AffineTransform SdlRenderer::windowToPixels() const {
     // Pixels count rows from the top.
     return toFrame.then(AffineTransform{1, 0, 0, -1, 0, float(height_)});
 }
+
+AffineTransform SdlRenderer::currentToPixels() const { return frameDepth_ > 0 ? toPixels_ : windowToPixels(); }
 
 void SdlRenderer::ensureFrameTexture() {
     if (!options_.frameTexture || frame_ || !renderer_) return;
@@ -305,8 +298,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (texture.pixels().size() < size_t(w) * size_t(h) * 4) return nullptr;
     int rc;
     if (straighten) {
-        const std::vector<uint8_t> straight = straightAlpha(texture.pixels());
-        rc = SDL_UpdateTexture(entry->texture, nullptr, straight.data(), w * 4);
+        const Image straight = texture.image().straightAlpha();
+        rc = SDL_UpdateTexture(entry->texture, nullptr, straight.pixels().data(), w * 4);
     } else {
         rc = SDL_UpdateTexture(entry->texture, nullptr, texture.pixels().data(), w * 4);
     }
@@ -339,7 +332,7 @@ void SdlRenderer::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
     SDL_Texture* tex = textureFor(*quad.texture);
     if (!tex) return;
     bindFrameTarget();
-    const AffineTransform toPixels = toWindow.then(frameDepth_ > 0 ? toPixels_ : windowToPixels());
+    const AffineTransform toPixels = toWindow.then(currentToPixels());
     const TexturedQuad* q = &quad;
     TexturedQuad straight;
     if (uploadsStraight(*quad.texture) && quad.blend == BlendFunc::alphaPremultiplied()) {
@@ -437,7 +430,7 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
 void SdlRenderer::fillRect(const AffineTransform& toWindow, const Rect& rect, Color4B color) {
     if (!renderer_ || color.a == 0) return;
     bindFrameTarget();
-    const AffineTransform m = toWindow.then(frameDepth_ > 0 ? toPixels_ : windowToPixels());
+    const AffineTransform m = toWindow.then(currentToPixels());
     applyBlend(nullptr, BlendFunc::alphaNonPremultiplied());
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
@@ -467,15 +460,16 @@ void SdlRenderer::drawTriangles(const AffineTransform& toWindow, const Texture* 
         SDL_SetTextureAlphaMod(tex, 255);
     }
     bindFrameTarget();
-    const AffineTransform m = toWindow.then(frameDepth_ > 0 ? toPixels_ : windowToPixels());
+    const AffineTransform m = toWindow.then(currentToPixels());
     applyBlend(tex, blend);
-    std::vector<SDL_Vertex> v(vertexCount);
+    // Kept between calls: particle systems draw through here every frame.
+    vertexScratch_.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex2D& s = vertices[i];
-        v[i] = SDL_Vertex{toPoint(m.apply(s.position)), {s.color.r, s.color.g, s.color.b, s.color.a},
-                          {s.texCoord.x, s.texCoord.y}};
+        vertexScratch_[i] = SDL_Vertex{toPoint(m.apply(s.position)), {s.color.r, s.color.g, s.color.b, s.color.a},
+                                       {s.texCoord.x, s.texCoord.y}};
     }
-    if (SDL_RenderGeometry(renderer_, tex, v.data(), int(vertexCount), indices, int(indexCount)) != 0)
+    if (SDL_RenderGeometry(renderer_, tex, vertexScratch_.data(), int(vertexCount), indices, int(indexCount)) != 0)
         log("renderer: cannot draw %zu triangles (%s)", indexCount / 3, SDL_GetError());
 }
 

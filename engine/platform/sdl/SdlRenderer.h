@@ -11,11 +11,15 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
 class SdlTextureHandle;
 class View;
+
+/// Largest side, in pixels, of a frame or a canvas drawn through SDL.
+constexpr int kMaxTargetSide = 16384;
 
 /// Draws into one SDL renderer: either into a frame texture of its own (so the frame can be read
 /// back and, for a window, copied to the screen at endFrame) or straight into the renderer's
@@ -87,6 +91,10 @@ private:
     SDL_Texture* textureFor(const Texture& texture);
     bool uploadsStraight(const Texture& texture) const;
     void forget(SdlTextureHandle* handle) { handles_.erase(handle); }
+    /// Lets go of every texture uploaded through this renderer, freeing them or not.
+    void dropAllTextures(bool destroy);
+    /// Window points to target pixels: the frame's mapping inside a frame, else the current one.
+    AffineTransform currentToPixels() const;
     bool applyBlend(SDL_Texture* texture, const BlendFunc& blend);
     void ensureFrameTexture();
     void bindFrameTarget();
@@ -103,6 +111,7 @@ private:
     AffineTransform toPixels_;  // fixed for the frame being drawn
     std::unordered_set<SdlTextureHandle*> handles_;
     uint64_t uploads_ = 0;
+    std::vector<SDL_Vertex> vertexScratch_;  // drawTriangles' vertices in SDL's form
 };
 
 /// Keeps the GL driver libraries now loaded mapped until the process ends (done for every GL

@@ -209,7 +209,8 @@ TTF_Font* TextRasterizer::open(const std::string& path, int pixelSize) {
 
 std::optional<TextRasterizer::Layout> TextRasterizer::layOut(const std::string& utf8, const TextStyle& style) {
     const int px = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
-    TTF_Font* primary = open(fontFileFor(style.fontName), px);
+    const std::string fontFile = fontFileFor(style.fontName);
+    TTF_Font* primary = open(fontFile, px);
     if (!primary) primary = open(defaultFontFile(), px);
     if (!primary) {
         log("TextRasterizer: no font for '%s' (DejaVu Sans is not installed)", style.fontName.c_str());
@@ -217,7 +218,7 @@ std::optional<TextRasterizer::Layout> TextRasterizer::layOut(const std::string& 
     }
     TTF_Font* fallback = nullptr;
     const std::string fallbackPath = fallbackFontFile();
-    if (!fallbackPath.empty() && fallbackPath != fontFileFor(style.fontName)) fallback = open(fallbackPath, px);
+    if (!fallbackPath.empty() && fallbackPath != fontFile) fallback = open(fallbackPath, px);
 
     // Each character goes to the first font that has a glyph for it.
     struct Glyph {
@@ -313,12 +314,15 @@ std::optional<TextRasterizer::Layout> TextRasterizer::layOut(const std::string& 
     return layout;
 }
 
+std::pair<int, int> TextRasterizer::pictureSize(const Layout& layout, const TextStyle& style) {
+    return {std::min(style.boxWidth > 0 ? style.boxWidth : layout.width, kMaxPictureSide),
+            std::min(style.boxHeight > 0 ? style.boxHeight : layout.height, kMaxPictureSide)};
+}
+
 std::optional<std::pair<int, int>> TextRasterizer::measure(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
-    const int w = std::min(style.boxWidth > 0 ? style.boxWidth : layout->width, kMaxPictureSide);
-    const int h = std::min(style.boxHeight > 0 ? style.boxHeight : layout->height, kMaxPictureSide);
-    return std::make_pair(w, h);
+    return pictureSize(*layout, style);
 }
 
 std::optional<TextRasterizer::Metrics> TextRasterizer::metrics(const std::string& utf8, const TextStyle& style) {
@@ -333,22 +337,10 @@ std::optional<TextRasterizer::Metrics> TextRasterizer::metrics(const std::string
     return m;
 }
 
-int TextRasterizer::lineWidth(const std::string& utf8, const std::string& fontName, int pixelSize) {
-    TextStyle style;
-    style.fontName = fontName;
-    style.pixelSize = pixelSize;
-    style.wrap = false;
-    std::string oneLine = utf8;
-    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-    auto layout = layOut(oneLine, style);
-    return layout ? layout->width : 0;
-}
-
 std::optional<Image> TextRasterizer::render(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
-    const int w = std::min(style.boxWidth > 0 ? style.boxWidth : layout->width, kMaxPictureSide);
-    const int h = std::min(style.boxHeight > 0 ? style.boxHeight : layout->height, kMaxPictureSide);
+    const auto [w, h] = pictureSize(*layout, style);
     if (w <= 0 || h <= 0) return Image();
 
     // White everywhere; the text is in the alpha channel.

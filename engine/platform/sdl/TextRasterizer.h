@@ -67,8 +67,6 @@ public:
         int lastLineWidth = 0;      ///< where typing would go on
     };
     std::optional<Metrics> metrics(const std::string& utf8, const TextStyle& style);
-    /// Width in pixels of one line of text (no wrapping, '\n' ignored); 0 without a font.
-    int lineWidth(const std::string& utf8, const std::string& fontName, int pixelSize);
 
     /// The system fonts used when a name is not an asset (full paths; "" when not installed).
     static std::string defaultFontFile();
@@ -95,6 +93,8 @@ private:
     };
     TTF_Font* open(const std::string& path, int pixelSize);
     std::optional<Layout> layOut(const std::string& utf8, const TextStyle& style);
+    /// The picture's size: the box where one is set, else the text's own; cut at the largest side.
+    static std::pair<int, int> pictureSize(const Layout& layout, const TextStyle& style);
 
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     bool ttfReady_ = false;
