@@ -27,6 +27,15 @@ constexpr float kFadeSeconds = 0.5f;
 /// The sound button's picture for the current switch.
 const char* soundFace() { return status_sound == 1 ? "sound-on.png" : "sound-off.png"; }
 
+/// A title is already asked for or fading in.
+bool titleOnItsWay() {
+    const engine::Scene* next = engine::Director::instance().incomingScene();
+    if (!next) return false;
+    for (const engine::Node* child : next->children())
+        if (dynamic_cast<const MainScreen*>(child)) return true;
+    return false;
+}
+
 }  // namespace
 
 void callActivityMethod(const char* method) {
@@ -39,6 +48,11 @@ void registerHomeHandler(engine::Node* target, engine::NodeDataSelector handler)
 }
 
 void goHome() {
+    // A second title would call the Java side again and start its jingle over the first one's.
+    if (titleOnItsWay()) {
+        engine::log("Home message: the title is already on its way");
+        return;
+    }
     ZebSound::stopAllEffects();
     engine::Director::instance().replaceScene(MainScreen::scene());
     engine::log("Tested OK");
@@ -193,8 +207,10 @@ void SceneChrome::menu() {
     ZebActionEffects::ZebEntryAction(menuItem, 0.3f, Pulse);
     engine::Director::instance().replaceScene(
         engine::TransitionFade::create(kFadeSeconds, Level_Selection_Screen::scene(), engine::Color3B{0, 0, 0}));
-    // Nothing of this scene reacts while the fade runs.
+    // Nothing of this scene reacts while the fade runs, nor before it begins: a second finger
+    // on another drawer button lifted in this same frame must not fire it.
     setTouchEnabled(false);
+    for (ZebButton* button : {settingButton, menuButton, soundButton}) button->applyTouchEnabled(false);
 }
 
 void SceneChrome::ChangeLabelSelector(engine::Node*, void*) { goHome(); }

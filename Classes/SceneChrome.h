@@ -24,7 +24,8 @@ inline constexpr int kFeedbackTriggerZ = 2000;
 void callActivityMethod(const char* method);
 /// Replaces the group's home handlers with `handler` on `target`, the latest screen's.
 void registerHomeHandler(engine::Node* target, engine::NodeDataSelector handler);
-/// The home message: stops every effect and shows the title at once, without a transition.
+/// The home message: stops every effect and shows the title at once, without a transition;
+/// nothing at all while a title is already on its way (asked for, or fading in).
 void goHome();
 /// The back key: tells the Java side ("getInstance") and stops every effect; the scene stays.
 void handBackKeyToJava();

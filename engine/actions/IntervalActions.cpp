@@ -322,12 +322,13 @@ RotateTo* RotateTo::reverse() const {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    // Both angles into (-360, 360) keeping their sign, then the difference the short way round.
+    // The start into (-360, 360) keeping its sign, the destination as given, and the difference
+    // into [-180, 180] by whole turns, so that a turn to -180 then to -360 goes on the same way
+    // round. Exactly half a turn keeps its sign.
     startAngle_ = std::fmod(target->rotation(), 360.0f);
-    const float end = std::fmod(endAngle_, 360.0f);
-    diff_ = end - startAngle_;
+    diff_ = std::fmod(endAngle_ - startAngle_, 360.0f);
     if (diff_ > 180) diff_ -= 360;
-    if (diff_ < -180) diff_ += 360;
+    else if (diff_ < -180) diff_ += 360;
 }
 
 void RotateTo::update(float t) {

@@ -17,7 +17,8 @@ public:
     virtual void didAccelerate(const Acceleration& /*acceleration*/) {}
 };
 
-/// Calls handlers in registration order; owners are retained while registered.
+/// Calls handlers in registration order; owners are retained while registered. While a
+/// transition runs, handlers owned by nodes of the outgoing scene are passed over.
 class Accelerometer : public DelegateList<AccelerometerDelegate> {
 public:
     void dispatch(const Acceleration& acceleration);

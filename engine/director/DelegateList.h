@@ -54,11 +54,17 @@ protected:
     /// Calls call(delegate) for each handler registered when the call starts and still registered.
     template <class Call>
     void callEach(Call&& call) {
+        callEachWhere([](const Ref*) { return true; }, call);
+    }
+
+    /// The same, only for the handlers whose owner passes `wanted(owner)` when its turn comes.
+    template <class Wanted, class Call>
+    void callEachWhere(Wanted&& wanted, Call&& call) {
         ++calling_;
         // Handlers added during this call sit past 'count' and wait for the next one.
         const size_t count = entries_.size();
         for (size_t i = 0; i < count; ++i) {
-            if (entries_[i].removed) continue;
+            if (entries_[i].removed || !wanted(entries_[i].owner)) continue;
             call(entries_[i].delegate);
         }
         if (--calling_ == 0) compact();

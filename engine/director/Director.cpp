@@ -157,15 +157,25 @@ Projection Director::projection() const { return s_->projection; }
 
 // Scene requests ------------------------------------------------------------------------------
 
-bool Director::canEnter(Scene* scene, const char* what) const {
-    if (!scene) {
-        log("Director: %s without a scene ignored", what);
-        return false;
+const char* Director::refusalOf(const Scene* scene) const {
+    if (!scene) return "without a scene";
+    const TransitionScene* running = s_->transition.get();
+    const Scene* target = scene;
+    if (auto* t = dynamic_cast<const TransitionScene*>(scene)) {
+        if (t == running) return "of the transition that is running";
+        // Its scenes were let go when it ended: a transition runs once.
+        if (t->hasBegun()) return "of a transition that has already run";
+        target = t->inScene();
+        if (!target) return "of a transition without a scene";
     }
-    Scene* target = scene;
-    if (auto* t = dynamic_cast<TransitionScene*>(scene)) target = t->inScene();
-    if (s_->inStack(target) || (s_->transition && s_->transition.get() == scene)) {
-        log("Director: %s of a scene that is already on the stack ignored", what);
+    if (s_->inStack(target)) return "of a scene that is already on the stack";
+    if (running && running->outScene() == target) return "of the scene that is leaving";
+    return nullptr;
+}
+
+bool Director::canEnter(Scene* scene, const char* what) const {
+    if (const char* why = refusalOf(scene)) {
+        log("Director: %s %s ignored", what, why);
         return false;
     }
     return true;
@@ -214,6 +224,24 @@ Scene* Director::runningScene() const {
 
 TransitionScene* Director::runningTransition() const { return s_->transition.get(); }
 
+Scene* Director::incomingScene() const {
+    if (!s_->requests.empty()) {
+        const Request& last = s_->requests.back();
+        if (last.kind != Request::Replace && last.kind != Request::Push) return nullptr;
+        if (auto* t = dynamic_cast<TransitionScene*>(last.scene.get())) return t->inScene();
+        return last.scene.get();
+    }
+    return s_->transition ? s_->transition->inScene() : nullptr;
+}
+
+bool Director::isInLeavingScene(const Ref* owner) const {
+    const Scene* leaving = s_->transition ? s_->transition->outScene() : nullptr;
+    if (!leaving) return false;
+    for (auto* n = dynamic_cast<const Node*>(owner); n; n = n->parent())
+        if (n == leaving) return true;
+    return false;
+}
+
 size_t Director::sceneStackDepth() const { return s_->stack.size(); }
 
 bool Director::hasPendingSceneChange() const { return !s_->requests.empty(); }
@@ -227,6 +255,9 @@ void Director::applyRequests() {
     std::vector<Request> batch;
     batch.swap(s_->requests);
     for (const Request& r : batch) {
+        // A request that cannot apply changes nothing: it does not cut a running transition short.
+        const bool entering = r.kind == Request::Replace || r.kind == Request::Push;
+        if (entering && !canEnter(r.scene.get(), r.kind == Request::Push ? "pushScene" : "replaceScene")) continue;
         if (s_->transition) finishTransition();
         apply(r);
     }
@@ -237,7 +268,6 @@ void Director::apply(const Request& r) {
         case Request::Replace:
         case Request::Push: {
             const bool push = r.kind == Request::Push;
-            if (!canEnter(r.scene.get(), push ? "pushScene" : "replaceScene")) break;
             if (!s_->top()) enterFirst(r.scene.get());
             else if (push) pushNow(r.scene.get());
             else replaceNow(r.scene.get());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -44,6 +45,9 @@ public:
     // (step 2), in the order made; requests made by input handlers in step 1 apply in that same
     // frame. A request made while a transition runs first ends the transition as if it had run
     // to its end. A transition (TransitionScene) may be given to replaceScene or pushScene.
+    // A request that cannot apply (no scene, a scene already on the stack or leaving it, the
+    // running transition or one that already ran) is refused with a log line and changes
+    // nothing, not even a running transition.
 
     /// Runs the first scene at once (entered before this returns). With a scene already running
     /// it is logged and treated as replaceScene.
@@ -61,6 +65,12 @@ public:
     Scene* runningScene() const;
     /// The transition in progress, or null.
     TransitionScene* runningTransition() const;
+    /// The scene on its way in: that of the last pending replace or push (a transition's
+    /// in-scene), else the running transition's in-scene; null when none is coming.
+    Scene* incomingScene() const;
+    /// True when the owner is a node of the scene a running transition takes away: that scene
+    /// is leaving, so the back key and accelerometer samples no longer reach it.
+    bool isInLeavingScene(const Ref* owner) const;
     /// Scenes on the stack (a transition is not counted; its in-scene is).
     size_t sceneStackDepth() const;
     bool hasPendingSceneChange() const;
@@ -107,6 +117,8 @@ private:
     void endNow();
     void startTransition(TransitionScene* transition, bool replacing);
     void finishTransition();
+    /// Why the scene (or transition) cannot be entered now, or null when it can.
+    const char* refusalOf(const Scene* scene) const;
     bool canEnter(Scene* scene, const char* what) const;
     std::unique_ptr<State> s_;
 };

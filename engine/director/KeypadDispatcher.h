@@ -12,7 +12,8 @@ public:
     virtual void keyBackClicked() {}
 };
 
-/// Calls handlers in registration order; owners are retained while registered.
+/// Calls handlers in registration order; owners are retained while registered. While a
+/// transition runs, handlers owned by nodes of the outgoing scene are passed over.
 class KeypadDispatcher : public DelegateList<KeypadDelegate> {
 public:
     void dispatchBackClicked();

@@ -24,6 +24,8 @@ public:
     /// Elapsed over duration, 0 to 1 (1 for a zero duration once stepped).
     float progress() const;
     bool isDone() const { return done_; }
+    /// Started by the director once; a transition runs only once and cannot be given again.
+    bool hasBegun() const { return started_; }
     /// The scene on screen now; the base transition shows the in-scene throughout.
     virtual Scene* showingScene() const { return in_.get(); }
 

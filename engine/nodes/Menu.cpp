@@ -119,10 +119,11 @@ void Menu::touchEnded(Touch*) {
     RefPtr<MenuItem> item(selectedItem_);
     selectedItem_ = nullptr;
     state_ = MenuState::Waiting;
-    if (item) {
-        item->unselected();
-        item->activate();
-    }
+    if (!item) return;
+    item->unselected();
+    // Switched off or hidden while the finger was down (another button's action may have done
+    // it): the finger lets go without firing.
+    if (enabled_ && isVisibleInTree()) item->activate();
 }
 
 void Menu::touchCancelled(Touch*) {

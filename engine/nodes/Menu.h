@@ -18,7 +18,8 @@ inline constexpr int kMenuHandlerPriority = -128;
 enum class MenuState { Waiting, Tracking };
 
 /// A window-sized layer of menu items, placed at the window centre; it claims and swallows the
-/// touches that land on an enabled, visible item and fires the item when the finger lifts on it.
+/// touches that land on an enabled, visible item and fires the item when the finger lifts on it,
+/// provided the menu is still enabled and visible in the tree then.
 class Menu : public Layer {
 public:
     static Menu* create();

@@ -64,6 +64,13 @@ void Node::addChild(Node* child, int z, int tag) {
     if (!child) return;
     ENGINE_ASSERT(child->parent_ == nullptr, "addChild of a node that already has a parent");
     if (child->parent_) return;
+    // A node under itself or under one of its own descendants would close a loop in the tree.
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            log("Node::addChild: a %s refused under itself or its own descendant", child->kind());
+            return;
+        }
+    }
     child->retain();
     child->zOrder_ = z;
     child->tag_ = tag;

@@ -106,6 +106,15 @@ TEST_F(ActionsIntervalTest, RotateToTurnsTheShortWayRound) {
         {750, 0, 15, 0},        // whole turns of the start are dropped
         {170, -170, 180, 190},
         {-90, 45, -22.5f, 45},
+        // The destination is used as given; only the difference is brought into [-180, 180].
+        {-180, -360, -270, -360},  // a spin's second half goes on the same way
+        {-360, -180, -90, -180},   // and its next first half too
+        {300, -300, 360, 420},     // -600 is +120 by whole turns
+        {-300, 300, -360, -420},
+        {0, 540, 90, 180},         // whole turns off the difference; half a turn keeps its sign
+        {0, -540, -90, -180},
+        {-370, 370, 0, 10},
+        {0, 3600 + 90, 45, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);

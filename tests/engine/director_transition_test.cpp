@@ -1,15 +1,23 @@
 // The fade transition: what shows when, the life cycle of both scenes, and scene changes
 // requested while it runs.
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "EngineTest.h"
 #include "director_support.h"
+#include "engine/director/Accelerometer.h"
 #include "engine/director/Director.h"
+#include "engine/director/KeypadDispatcher.h"
 #include "engine/director/Touch.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/director/Transition.h"
 #include "engine/director/View.h"
+#include "engine/nodes/Layer.h"
 
 using namespace engine;
 using directortest::count;
@@ -220,4 +228,181 @@ class TransitionCreate : public enginetest::EngineTest {};
 TEST_F(TransitionCreate, NeedsAScene) {
     EXPECT_EQ(TransitionFade::create(0.5f, nullptr), nullptr);
     EXPECT_TRUE(logContains("needs a scene"));
+}
+
+// --- requests that name what is already running, leaving or spent ------------------------------
+
+namespace {
+
+/// A layer that takes the back key and the accelerometer and counts what reaches it.
+class InputLayer : public Layer {
+public:
+    static InputLayer* create() { return createAutoreleased<InputLayer>(); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        setKeypadEnabled(true);
+        setAccelerometerEnabled(true);
+        return true;
+    }
+    void keyBackClicked() override { ++backs; }
+    void didAccelerate(const Acceleration&) override { ++samples; }
+    int backs = 0;
+    int samples = 0;
+};
+
+/// What the game asks while (or after) the fade from A to B runs, and what must come of it.
+struct OddRequestCase {
+    const char* name;
+    bool midFade;                                     // asked half-way through the fade, else after it
+    std::function<void(Director&, TransitionFade* fade, Scene* a, Scene* b, Scene* c)> ask;
+    bool refused;                                     // a log line says it was not applied
+    const char* runningAtEnd;
+};
+
+void PrintTo(const OddRequestCase& c, std::ostream* os) { *os << c.name; }
+
+class OddRequest : public FadeTest, public ::testing::WithParamInterface<OddRequestCase> {
+protected:
+    void SetUp() override {
+        FadeTest::SetUp();
+        for (LifeScene* s : {a_.get(), b_.get()}) addInput(s);
+    }
+    InputLayer* addInput(Scene* s) {
+        InputLayer* layer = InputLayer::create();
+        s->addChild(layer);
+        inputs_.push_back(layer);
+        return layer;
+    }
+    std::vector<InputLayer*> inputs_;
+};
+
+}  // namespace
+
+TEST_P(OddRequest, IsAppliedOrRefusedAndTheStackStaysSound) {
+    const OddRequestCase& c = GetParam();
+    RefPtr<LifeScene> other(LifeScene::make("C", &journal_));
+    addInput(other.get());
+    RefPtr<TransitionFade> fade = fadeToB(1.0f);
+    frames(c.midFade ? 3 : 10, kStep);
+    ASSERT_EQ(director().runningTransition() != nullptr, c.midFade);
+    logs_.clear();
+
+    c.ask(director(), fade.get(), a_.get(), b_.get(), other.get());
+    frames(1, kStep);
+    const bool loggedRefusal = std::any_of(logs_.begin(), logs_.end(), [](const std::string& l) {
+        return l.find("Director:") != std::string::npos && l.find("ignored") != std::string::npos;
+    });
+    EXPECT_EQ(loggedRefusal, c.refused) << (logs_.empty() ? "" : logs_.front());
+    if (c.refused && c.midFade) {
+        EXPECT_EQ(director().runningTransition(), fade.get()) << "a refused request leaves the fade running";
+    }
+    frames(12, kStep);  // whatever runs, it is over now
+
+    ASSERT_EQ(director().runningTransition(), nullptr);
+    EXPECT_TRUE(director().touchDispatcher().isDispatchEvents());
+    Scene* running = director().runningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(dynamic_cast<LifeScene*>(running)->name(), c.runningAtEnd);
+    EXPECT_EQ(director().sceneStackDepth(), 1u);
+    for (LifeScene* s : {a_.get(), b_.get(), other.get()}) {
+        SCOPED_TRACE(s->name());
+        EXPECT_EQ(s->isRunning(), s == running);
+        EXPECT_LE(count(journal_, s->name() + ":enter"), 1);
+        EXPECT_LE(count(journal_, s->name() + ":exit"), 1);
+        EXPECT_LE(count(journal_, s->name() + ":cleanup"), 1);
+        EXPECT_EQ(count(journal_, s->name() + ":exit"), count(journal_, s->name() + ":cleanup"));
+    }
+    // Only the running scene's layer is still registered: a back press reaches exactly one.
+    EXPECT_EQ(director().keypadDispatcher().delegateCount(), 1u);
+    EXPECT_EQ(director().accelerometer().delegateCount(), 1u);
+    director().keypadDispatcher().dispatchBackClicked();
+    for (InputLayer* layer : inputs_) EXPECT_EQ(layer->backs, layer->parent() == running ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddRequest,
+    ::testing::Values(
+        OddRequestCase{"ReplaceWithTheRunningFade", true,
+                       [](Director& d, TransitionFade*, Scene*, Scene*, Scene*) { d.replaceScene(d.runningScene()); },
+                       true, "B"},
+        OddRequestCase{"PushTheRunningFade", true,
+                       [](Director& d, TransitionFade*, Scene*, Scene*, Scene*) { d.pushScene(d.runningScene()); },
+                       true, "B"},
+        OddRequestCase{"ReplaceWithTheIncomingScene", true,
+                       [](Director& d, TransitionFade*, Scene*, Scene* b, Scene*) { d.replaceScene(b); }, true, "B"},
+        OddRequestCase{"ReplaceWithTheLeavingScene", true,
+                       [](Director& d, TransitionFade*, Scene* a, Scene*, Scene*) { d.replaceScene(a); }, true, "B"},
+        OddRequestCase{"PushTheLeavingScene", true,
+                       [](Director& d, TransitionFade*, Scene* a, Scene*, Scene*) { d.pushScene(a); }, true, "B"},
+        OddRequestCase{"NoSceneDuringTheFade", true,
+                       [](Director& d, TransitionFade*, Scene*, Scene*, Scene*) {
+                           d.replaceScene(nullptr);
+                           d.pushScene(nullptr);
+                       },
+                       true, "B"},
+        OddRequestCase{"TheSameFadeAgainAfterItRan", false,
+                       [](Director& d, TransitionFade* f, Scene*, Scene*, Scene*) { d.replaceScene(f); }, true, "B"},
+        OddRequestCase{"PushTheSameFadeAfterItRan", false,
+                       [](Director& d, TransitionFade* f, Scene*, Scene*, Scene*) { d.pushScene(f); }, true, "B"},
+        OddRequestCase{"TheRunningSceneAgain", false,
+                       [](Director& d, TransitionFade*, Scene*, Scene*, Scene*) {
+                           d.replaceScene(d.runningScene());
+                           d.pushScene(d.runningScene());
+                       },
+                       true, "B"},
+        OddRequestCase{"AFreshSceneEndsTheFadeThenApplies", true,
+                       [](Director& d, TransitionFade*, Scene*, Scene*, Scene* c) { d.replaceScene(c); }, false, "C"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FadeTest, OneFadeAskedForTwiceInAFrameRunsOnceToItsEnd) {
+    auto* fade = TransitionFade::create(1.0f, b_.get());
+    director().replaceScene(fade);
+    director().replaceScene(fade);
+    frames(1, kStep);
+    EXPECT_EQ(director().runningTransition(), fade) << "the second request must not cut the first short";
+    EXPECT_TRUE(logContains("ignored"));
+    frames(9, kStep);
+    EXPECT_EQ(director().runningScene(), b_.get());
+    EXPECT_EQ(directortest::joined(journal_), "A:exitStart B:enter A:exit A:cleanup B:enterDone");
+}
+
+TEST_F(FadeTest, BackKeyAndSamplesDuringAFadeReachOnlyTheIncomingScene) {
+    struct Case {
+        const char* name;
+        bool push;
+    };
+    for (const Case& c : {Case{"replace", false}, Case{"push", true}}) {
+        SCOPED_TRACE(c.name);
+        RefPtr<LifeScene> from(LifeScene::make("from", nullptr));
+        RefPtr<LifeScene> to(LifeScene::make("to", nullptr));
+        InputLayer* outgoing = InputLayer::create();
+        InputLayer* incoming = InputLayer::create();
+        from->addChild(outgoing);
+        to->addChild(incoming);
+        director().replaceScene(from.get());
+        frames(1, kStep);
+        auto* fade = TransitionFade::create(1.0f, to.get());
+        if (c.push) director().pushScene(fade);
+        else director().replaceScene(fade);
+        frames(2, kStep);
+        ASSERT_NE(director().runningTransition(), nullptr);
+        director().keypadDispatcher().dispatchBackClicked();
+        director().accelerometer().dispatch(Acceleration{2, 0, 0, 0});
+        frames(4, kStep);  // the second half: the incoming scene shows
+        director().keypadDispatcher().dispatchBackClicked();
+        EXPECT_EQ(outgoing->backs + outgoing->samples, 0);
+        EXPECT_EQ(incoming->backs, 2);
+        EXPECT_EQ(incoming->samples, 1);
+        frames(6, kStep);
+        ASSERT_EQ(director().runningTransition(), nullptr);
+        director().keypadDispatcher().dispatchBackClicked();
+        EXPECT_EQ(incoming->backs, 3);
+        EXPECT_EQ(outgoing->backs, 0);
+        if (c.push) {
+            director().popScene();  // the covered scene takes them again once uncovered
+            frames(1, kStep);
+            director().keypadDispatcher().dispatchBackClicked();
+            EXPECT_EQ(outgoing->backs, 1);
+        }
+    }
 }

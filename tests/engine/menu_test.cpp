@@ -220,6 +220,61 @@ TEST_F(MenuTest, SwitchingTouchOffMidPressDropsThePress) {
     EXPECT_EQ(fired, "a");
 }
 
+// A menu switched off or hidden while a finger is on one of its items lets that finger go
+// without firing (the first button's action may have switched off the others).
+struct QuietCase {
+    const char* title;
+    std::function<void(MenuTest&)> arrange;  // runs while the finger is down on item a
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.title; }
+
+class MenuGoesQuietMidPress : public MenuTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(MenuGoesQuietMidPress, TheReleaseFiresNothing) {
+    Touch* t = down(1, kOnA);
+    ASSERT_EQ(menu->state(), MenuState::Tracking);
+    GetParam().arrange(*this);
+    up(t);
+    EXPECT_EQ(fired, "");
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(menu->state(), MenuState::Waiting);
+    // Back on and visible, the next tap fires as usual.
+    menu->setEnabled(true);
+    menu->setVisible(true);
+    for (Node* n = menu->parent(); n; n = n->parent()) n->setVisible(true);
+    up(down(2, kOnA));
+    EXPECT_EQ(fired, "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuGoesQuietMidPress,
+    ::testing::Values(QuietCase{"Disabled", [](MenuTest& t) { t.menu->setEnabled(false); }},
+                      QuietCase{"Hidden", [](MenuTest& t) { t.menu->setVisible(false); }},
+                      QuietCase{"SceneHidden", [](MenuTest& t) { t.scene->setVisible(false); }}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(MenuTest, TwoFingersOnTwoMenusFireOnlyTheFirstWhenItSwitchesTheOtherOff) {
+    // Item b in a menu of its own; a's action switches that menu off, as a phase choice does.
+    b->retain();
+    b->removeFromParentAndCleanup(false);
+    Menu* other = Menu::createWithItem(b);
+    b->release();
+    scene->addChild(other);
+    a->setCallback([&](engine::Ref*) {
+        fired += "a";
+        other->setEnabled(false);
+    });
+    Touch* onA = down(1, kOnA);
+    Touch* onB = down(2, kOnB);
+    ASSERT_EQ(other->state(), MenuState::Tracking);
+    up(onA);
+    up(onB);
+    EXPECT_EQ(fired, "a");
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_EQ(other->state(), MenuState::Waiting);
+}
+
 TEST_F(MenuTest, CancelUnselectsWithoutFiring) {
     Touch* t = down(1, kOnA);
     dispatch(TouchPhase::Cancelled, t);

@@ -195,6 +195,34 @@ TEST_P(ChromeTest, TheMenuButtonFadesToThePhaseSelection) {
     EXPECT_NE(waitFor<Level_Selection_Screen>(1), nullptr);
 }
 
+// Once the menu button has fired, nothing else of the leaving scene reacts: a second finger on
+// another drawer button, lifted before the fade has begun, fires nothing.
+TEST_P(ChromeTest, AfterTheMenuButtonFiresTheOtherButtonsStayQuiet) {
+    for (const char* other : {"sound", "settings"}) {
+        SCOPED_TRACE(other);
+        SceneChrome* chrome = openScene();
+        ASSERT_NE(chrome, nullptr);
+        openDrawer(chrome);
+        const engine::Vec2 menu = centreOf(chrome->menuItem);
+        const engine::Vec2 second =
+            centreOf(std::string(other) == "sound" ? chrome->soundItem : chrome->settingItem);
+        startedEffects();
+        driver.down(1, menu);
+        driver.down(2, second);
+        driver.frame();
+        driver.up(1, menu);
+        driver.up(2, second);  // same frame: the fade begins only on the next one
+        driver.frame();
+        EXPECT_EQ(status_sound, 1) << "the sound button fired after the menu button";
+        EXPECT_EQ(count(startedEffects(), "tool_pickup.ogg"), 1) << "one click: the menu button's";
+        expectBlackFade();
+        EXPECT_NE(waitFor<Level_Selection_Screen>(1), nullptr);
+        EXPECT_EQ(status_sound, 1);
+        driver.stop();
+        restoreInitialGameState();
+    }
+}
+
 TEST_P(ChromeTest, TheHomeMessageDuringADrawerAnimationSwitchesToTheTitleAtOnce) {
     SceneChrome* chrome = openScene();
     ASSERT_NE(chrome, nullptr);

@@ -234,4 +234,126 @@ TEST_F(PhaseSelectionTest, TheHomeMessageJumpsToTheTitleEvenDuringTheEntrance) {
     EXPECT_EQ(screen<MainScreen>(), title);
 }
 
+// Two fingers on two buttons: the first lifted fires and switches the other buttons off, so the
+// second, lifted a moment later, fires nothing.
+TEST_F(PhaseSelectionTest, TwoFingersOnTwoButtonsFireOnlyTheFirstLifted) {
+    struct Case {
+        const char* name;
+        int first, second;  // 0 bath, 1 dress-up, 2 dance, 3 back
+        int phase;
+        const char* lands;
+    } cases[] = {
+        {"bath then dress-up", 0, 1, 1, "BathView"},
+        {"dress-up then bath", 1, 0, 2, "Splashkin_DressUpPhase"},
+        {"dance then back", 2, 3, 3, "Splashkin_DancingPhase"},
+        {"bath then back", 0, 3, 1, "BathView"},
+        {"back then dance", 3, 2, 0, "MainScreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level_Selection_Screen* selection = readySelection();
+        ASSERT_NE(selection, nullptr);
+        const engine::Node* items[] = {selection->bathItem, selection->dressUpItem, selection->danceItem,
+                                       selection->backItem};
+        const engine::Vec2 first = centreOf(items[c.first]);
+        const engine::Vec2 second = centreOf(items[c.second]);
+        startedEffects();
+        javaCalls();
+
+        driver.down(1, first);
+        driver.down(2, second);
+        driver.advance(0.2);
+        driver.up(1, first);
+        driver.advance(0.1);
+        driver.up(2, second);
+        driver.frame();
+        EXPECT_EQ(selection->selectedPhase, c.phase);
+        const auto effects = startedEffects();
+        EXPECT_EQ(count(effects, "setting button.ogg"), 1) << "one button pressed, one click";
+        EXPECT_EQ(count(effects, "Partical2.ogg"), c.phase != 0 ? 1 : 0);
+
+        // Wherever it leads, it leads there once: one new scene is built, and no title on the way.
+        engine::Node* next = nullptr;
+        for (int i = 0; i < 4 * 60 && !next; ++i) {
+            driver.frame();
+            engine::Scene* scene = driver.runningScene();
+            if (!engine::Director::instance().runningTransition() && scene && !scene->children().empty() &&
+                scene->children().front() != selection)
+                next = scene->children().front();
+        }
+        ASSERT_NE(next, nullptr);
+        EXPECT_STREQ(next->kind(), c.lands);
+        const auto calls = javaCalls();
+        EXPECT_EQ(count(calls, "showMore"), c.phase == 0 ? 1 : 0);
+        EXPECT_EQ(count(calls, "mainScreenFalse"), c.phase == 0 ? 0 : 1);
+        driver.advance(1);
+        EXPECT_EQ(driver.runningScene()->children().front(), next) << "and stays there";
+        driver.stop();
+        restoreInitialGameState();
+    }
+}
+
+TEST_F(PhaseSelectionTest, TheBackKeyDuringTheFadeIntoAPhaseCallsTheJavaSideOnce) {
+    Level_Selection_Screen* selection = readySelection();
+    ASSERT_NE(selection, nullptr);
+    tapNode(selection->bathItem);
+    secondsUntilItLeaves(3);
+    ASSERT_NE(engine::Director::instance().runningTransition(), nullptr);
+    javaCalls();
+    for (double at : {0.1, 0.3}) {  // the old scene showing, then the new one
+        SCOPED_TRACE(at);
+        driver.advance(0.1);
+        driver.backKey();
+        driver.frame();
+        ASSERT_NE(engine::Director::instance().runningTransition(), nullptr);
+        EXPECT_EQ(javaCalls(), std::vector<std::string>{"getInstance"});
+    }
+    EXPECT_NE(waitFor<BathView>(1), nullptr);
+}
+
+// The home message while the title is already on its way changes nothing: no second title, no
+// second notice to the Java side, no jingle over the jingle.
+TEST_F(PhaseSelectionTest, TheHomeMessageWhileTheTitleIsOnItsWayChangesNothing) {
+    struct Case {
+        const char* name;
+        bool afterBack;  // during the fade after the back button; else two messages in one frame
+    } cases[] = {{"during the fade after Back", true}, {"two in one frame", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level_Selection_Screen* selection = readySelection();
+        ASSERT_NE(selection, nullptr);
+        startedEffects();
+        javaCalls();
+        logs.clear();
+        if (c.afterBack) {
+            tapNode(selection->backItem);
+            driver.advance(0.1);
+            ASSERT_NE(engine::Director::instance().runningTransition(), nullptr);
+            sendHome();
+            driver.frame();
+            sendHome();
+            driver.advance(0.1);
+        } else {
+            sendHome();
+            sendHome();
+            driver.frame();
+        }
+        MainScreen* title = waitFor<MainScreen>(1);
+        ASSERT_NE(title, nullptr);
+        driver.advance(0.5);
+        EXPECT_EQ(screen<MainScreen>(), title) << "a second title replaced the first";
+        const auto calls = javaCalls();
+        EXPECT_EQ(count(calls, "showMore"), 1);
+        EXPECT_EQ(count(calls, "mainScreenTrue"), 1);
+        const auto effects = startedEffects();
+        EXPECT_EQ(count(effects, "Splashkin.ogg"), 1);
+        int jingles = 0;
+        for (const auto& [id, effect] : driver.sound().effects()) jingles += effect.file == "Splashkin.ogg";
+        EXPECT_EQ(jingles, 1) << "the jingle plays on, once";
+        EXPECT_EQ(std::count(logs.begin(), logs.end(), "Tested OK"), c.afterBack ? 0 : 1);
+        driver.stop();
+        restoreInitialGameState();
+    }
+}
+
 }  // namespace

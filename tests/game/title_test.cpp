@@ -1,6 +1,7 @@
 // The title screen: the intro, the radio, the play button, the jingle, languages and the reset
 // of the play state.
 
+#include <algorithm>
 #include <cmath>
 
 #include "GameTest.h"
@@ -184,6 +185,30 @@ TEST_F(TitleTest, TheScreenIsLaidOutWhereItsArtBelongs) {
         EXPECT_NEAR(system->scaleY(), m, 1e-4);
         EXPECT_EQ(system->zOrder(), 100);
     }
+}
+
+TEST_F(TitleTest, TheLightBurstSpinsOnTheSameWayRound) {
+    launch();
+    MainScreen* title = screen<MainScreen>();
+    ASSERT_NE(title, nullptr);
+    // The angle the burst shows: whole turns dropped (each rotate-to starts from its angle taken
+    // into one turn), so each frame's change is measured the short way round.
+    float previous = title->strike->rotation();
+    double turned = 0;
+    float largestStepBack = 0;
+    for (int frame = 0; frame < 12 * 60; ++frame) {
+        driver.frame();
+        const float now = title->strike->rotation();
+        const float step = std::remainder(now - previous, 360.0f);
+        largestStepBack = std::max(largestStepBack, step);
+        turned += step;
+        previous = now;
+    }
+    EXPECT_LE(largestStepBack, 1e-3f) << "the burst turned back (clockwise) at some point";
+    // Half a turn every 3 s, anticlockwise: two whole turns in 12 s, give or take the first
+    // frame each of the four rotations holds.
+    EXPECT_LE(turned, -714);
+    EXPECT_GE(turned, -720.01);
 }
 
 TEST_F(TitleTest, ANoteFliesFromTheRadioOffTheLeftEdgeAndComesHome) {

@@ -283,6 +283,54 @@ TEST_P(TouchDownMenu, AnItemMayRemoveItsMenuWhenItFires) {
     EXPECT_EQ(backdrop->seen.back(), "ended 1");
 }
 
+// Two fingers landing on two touch-down menus, in one event or one after the other: when the
+// first one's action switches the other menu off, the other cannot fire as well.
+TEST_P(TouchDownMenu, TwoFingersCannotFireTwoMenusWhenTheFirstSwitchesTheOtherOff) {
+    ZebButtonImage* c = item("c");
+    ZebButtonImage* d = item("d");
+    c->setPosition(Vec2{60, 300});
+    d->setPosition(Vec2{200, 300});
+    ZebButton* other = GetParam().add(holder, c, d);
+    ASSERT_NE(other, nullptr);
+    a->setCallback([&](engine::Ref*) { fired += "a"; other->applyEnabled(false); });
+    c->setCallback([&](engine::Ref*) { fired += "c"; menu->applyEnabled(false); });
+    const Vec2 onC{60, 300};
+    auto reset = [&] {
+        fired.clear();
+        menu->applyEnabled(true);
+        other->applyEnabled(true);
+    };
+
+    // One after the other, either way round: only the first fires.
+    Touch* first = down(1, kOnA);
+    Touch* second = down(2, onC);
+    EXPECT_EQ(fired, "a");
+    up(first);
+    up(second);
+    reset();
+    first = down(3, onC);
+    second = down(4, kOnA);
+    EXPECT_EQ(fired, "c");
+    up(first);
+    up(second);
+
+    // Both in one event, either way round: the touch offered first fires, the other does not.
+    auto* t1 = new Touch(5, engine::Director::instance().convertToUI(kOnA));
+    auto* t2 = new Touch(6, engine::Director::instance().convertToUI(onC));
+    auto& dispatcher = engine::Director::instance().touchDispatcher();
+    for (const auto& [event, expected] : {std::pair{std::vector<Touch*>{t1, t2}, "a"},
+                                          std::pair{std::vector<Touch*>{t2, t1}, "c"}}) {
+        reset();
+        dispatcher.dispatch(engine::TouchPhase::Began, event);
+        dispatcher.dispatch(engine::TouchPhase::Ended, event);
+        EXPECT_EQ(fired, expected);
+        EXPECT_EQ(menu->state(), MenuState::Waiting);
+        EXPECT_EQ(other->state(), MenuState::Waiting);
+    }
+    t1->release();
+    t2->release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TouchDownMenu, ::testing::ValuesIn(kTouchDownKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
