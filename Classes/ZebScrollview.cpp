@@ -59,7 +59,7 @@ void ZebScrollingMenu::touchEnded(engine::Touch* touch) {
     engine::RefPtr<engine::MenuItem> item(selectedItem_);
     const bool tap = isTap(startX_, moveX_, touch->location().x);
     letGo();
-    if (item && tap) item->activate();
+    if (item && tap && mayFireOnRelease()) item->activate();
 }
 
 void ZebScrollingMenu::touchCancelled(engine::Touch*) {

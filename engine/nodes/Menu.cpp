@@ -121,9 +121,8 @@ void Menu::touchEnded(Touch*) {
     state_ = MenuState::Waiting;
     if (!item) return;
     item->unselected();
-    // Switched off or hidden while the finger was down (another button's action may have done
-    // it): the finger lets go without firing.
-    if (enabled_ && isVisibleInTree()) item->activate();
+    // Another button's action may have switched this menu off while the finger was down.
+    if (mayFireOnRelease()) item->activate();
 }
 
 void Menu::touchCancelled(Touch*) {

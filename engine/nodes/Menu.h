@@ -63,6 +63,9 @@ public:
 protected:
     /// The first visible, enabled item whose (0, 0, content size) box holds the touch.
     virtual MenuItem* itemForTouch(Touch* touch);
+    /// Whether a press may fire as its finger lifts: the menu is still enabled and shown (a
+    /// menu switched off or hidden meanwhile lets the finger go without firing).
+    bool mayFireOnRelease() const { return enabled_ && isVisibleInTree(); }
 
     bool enabled_ = true;
     MenuState state_ = MenuState::Waiting;

@@ -525,4 +525,67 @@ TEST_F(ScrollingMenuTest, RefusalsAndTheMenuRegistration) {
     EXPECT_EQ(menu->state(), MenuState::Waiting);
 }
 
+// The menus that fire on release ------------------------------------------------------------------
+
+struct ReleaseKind {
+    const char* name;
+    std::function<ZebButton*(engine::Node*, MenuItem*, MenuItem*)> add;  // placed at (0, 0)
+};
+void PrintTo(const ReleaseKind& k, std::ostream* os) { *os << k.name; }
+
+class ReleaseMenu : public MenuFixture, public ::testing::WithParamInterface<ReleaseKind> {};
+
+// Switched off or hidden while a finger is on an item, the menu lets that finger go unfired.
+TEST_P(ReleaseMenu, AMenuSwitchedOffOrHiddenMidPressFiresNothing) {
+    engine::Menu* menu = GetParam().add(holder, a, b);
+    ASSERT_NE(menu, nullptr);
+    const std::pair<const char*, std::function<void(bool)>> quieting[] = {
+        {"disabled", [&](bool on) { menu->setEnabled(!on); }},
+        {"hidden", [&](bool on) { menu->setVisible(!on); }},
+        {"parent hidden", [&](bool on) { holder->setVisible(!on); }},
+    };
+    for (const auto& [what, quiet] : quieting) {
+        SCOPED_TRACE(what);
+        Touch* t = down(1, kOnA);
+        ASSERT_EQ(menu->state(), MenuState::Tracking);
+        quiet(true);
+        up(t);
+        EXPECT_EQ(fired, "");
+        EXPECT_EQ(menu->state(), MenuState::Waiting);
+        quiet(false);
+        up(down(2, kOnA));
+        EXPECT_EQ(fired, "a");
+        fired.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReleaseMenu,
+    ::testing::Values(
+        ReleaseKind{"ZebMenuPanel", [](engine::Node* p, MenuItem* x, MenuItem* y) -> ZebButton* {
+                        return ZebMenuPanel::btnAdd(p, 0, 0, x, y, NULL); }},
+        ReleaseKind{"ZebButton", [](engine::Node* p, MenuItem* x, MenuItem* y) -> ZebButton* {
+                        ZebButton* menu = ZebButton::btnAdd(x, p, 0.0f, 0.0f);
+                        if (menu) menu->addChild(y);
+                        return menu; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollingMenuTest, SwitchedOffOrHiddenMidPressItFiresNothing) {
+    ZebScrollingMenu* menu = ZebScrollingMenu::create(a, b, NULL);
+    ASSERT_NE(menu, nullptr);
+    menu->setPosition(0, 0);
+    holder->addChild(menu);
+    Touch* t = down(1, kOnA);
+    menu->setEnabled(false);
+    up(t);
+    menu->setEnabled(true);
+    t = down(2, kOnA);
+    holder->setVisible(false);
+    up(t);
+    EXPECT_EQ(fired, "");
+    holder->setVisible(true);
+    up(down(3, kOnA));
+    EXPECT_EQ(fired, "a");
+}
+
 }  // namespace
