@@ -257,6 +257,7 @@ struct OddRequestCase {
     std::function<void(Director&, TransitionFade* fade, Scene* a, Scene* b, Scene* c)> ask;
     bool refused;                                     // a log line says it was not applied
     const char* runningAtEnd;
+    bool fadeGoesOn = true;                           // a refused mid-fade request leaves it running
 };
 
 void PrintTo(const OddRequestCase& c, std::ostream* os) { *os << c.name; }
@@ -293,7 +294,7 @@ TEST_P(OddRequest, IsAppliedOrRefusedAndTheStackStaysSound) {
         return l.find("Director:") != std::string::npos && l.find("ignored") != std::string::npos;
     });
     EXPECT_EQ(loggedRefusal, c.refused) << (logs_.empty() ? "" : logs_.front());
-    if (c.refused && c.midFade) {
+    if (c.refused && c.midFade && c.fadeGoesOn) {
         EXPECT_EQ(director().runningTransition(), fade.get()) << "a refused request leaves the fade running";
     }
     frames(12, kStep);  // whatever runs, it is over now
@@ -344,6 +345,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [](Director& d, TransitionFade* f, Scene*, Scene*, Scene*) { d.replaceScene(f); }, true, "B"},
         OddRequestCase{"PushTheSameFadeAfterItRan", false,
                        [](Director& d, TransitionFade* f, Scene*, Scene*, Scene*) { d.pushScene(f); }, true, "B"},
+        OddRequestCase{"AnotherFadeTwiceInOneFrame", true,
+                       [](Director& d, TransitionFade*, Scene*, Scene*, Scene* c) {
+                           auto* next = TransitionFade::create(0.25f, c);
+                           d.replaceScene(next);  // ends the fade to B, then fades to C
+                           d.replaceScene(next);  // already running: refused
+                       },
+                       true, "C", false},
         OddRequestCase{"TheRunningSceneAgain", false,
                        [](Director& d, TransitionFade*, Scene*, Scene*, Scene*) {
                            d.replaceScene(d.runningScene());
