@@ -197,7 +197,10 @@ void SceneChrome::menu() {
     setTouchEnabled(false);
 }
 
-void SceneChrome::ChangeLabelSelector(engine::Node*, void*) { goHome(); }
+void SceneChrome::ChangeLabelSelector(engine::Node*, void*) {
+    if (style_.restoreTitleMusicOnHome) restartTitleMusic();
+    goHome();
+}
 
 void SceneChrome::keyBackClicked() {
     handBackKeyToJava();
