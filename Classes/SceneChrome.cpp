@@ -213,7 +213,10 @@ void SceneChrome::menu() {
     for (ZebButton* button : {settingButton, menuButton, soundButton}) button->applyTouchEnabled(false);
 }
 
-void SceneChrome::ChangeLabelSelector(engine::Node*, void*) { goHome(); }
+void SceneChrome::ChangeLabelSelector(engine::Node*, void*) {
+    if (style_.restoreTitleMusicOnHome) restartTitleMusic();
+    goHome();
+}
 
 void SceneChrome::keyBackClicked() {
     handBackKeyToJava();
