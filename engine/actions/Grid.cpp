@@ -6,23 +6,12 @@
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Renderer.h"
 
 namespace engine {
 
 namespace {
-
-/// The picture is captured at the frame's density, but no finer than this many pixels a point:
-/// an effect in motion does not need more, and a capture costs its pixels every frame.
-constexpr float kMaxCaptureScale = 2;
-
-float captureScale() {
-    const View* view = Director::instance().openGLView();
-    if (!view) return 1;
-    return std::clamp(std::max(view->scaleX(), view->scaleY()), 1.0f, kMaxCaptureScale);
-}
 
 GridSize atLeastOne(GridSize s) { return {std::max(1, s.columns), std::max(1, s.rows)}; }
 
@@ -52,29 +41,10 @@ Vec2 GridBase::texCoordAt(Vec2 restPoint) const {
 }
 
 void GridBase::drawNode(Node& node, Renderer& renderer, const AffineTransform& parentToWindow) {
-    const float s = captureScale();
-    const int w = std::max(1, int(std::ceil(window_.width * s)));
-    const int h = std::max(1, int(std::ceil(window_.height * s)));
-    if (!target_ || target_->width() != w || target_->height() != h) target_ = createRenderTarget(w, h);
-    if (!target_) {
-        // No picture to bend: the node still shows, only without its effect.
-        node.visitWithoutGrid(renderer, parentToWindow);
-        return;
-    }
-    target_->clear(Color4B{0, 0, 0, 0});
-    node.visitWithoutGrid(target_->renderer(), parentToWindow.then(AffineTransform::scaling(s, s)));
-    std::optional<Image> pixels = target_->pixels();
-    if (!pixels) {
-        node.visitWithoutGrid(renderer, parentToWindow);
-        return;
-    }
-    if (!picture_) {
-        picture_ = Texture::createWithImage(std::move(*pixels), "grid capture");
-        picture_->setPremultipliedAlpha(true);
-    } else {
-        picture_->setImage(std::move(*pixels));
-    }
-    blit(renderer, *picture_);
+    Texture* picture = capture_.take(node, parentToWindow, /*withoutGrid=*/true);
+    // Without a picture to bend the node still shows, only without its effect.
+    if (!picture) return node.visitWithoutGrid(renderer, parentToWindow);
+    blit(renderer, *picture);
 }
 
 // Grid3D ---------------------------------------------------------------------------------------

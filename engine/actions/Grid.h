@@ -7,12 +7,12 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/nodes/NodeCapture.h"
 
 namespace engine {
 
 class Node;
 class Renderer;
-class RenderTarget;
 class Texture;
 struct AffineTransform;
 
@@ -69,8 +69,7 @@ private:
     Vec2 step_;
     Size window_;
     bool active_ = false;
-    std::unique_ptr<RenderTarget> target_;
-    RefPtr<Texture> picture_;
+    NodeCapture capture_;
 };
 
 /// A mesh of (columns + 1) x (rows + 1) shared vertices: the picture bends but does not tear.

@@ -242,6 +242,12 @@ void splitCols(const GridEffectParams&, GridEffect::State&, TiledGrid3D& g, floa
     eachTile(g, [&](Quad3 q, int c, int) { return offsetQuad(q, {0, (c % 2 == 0 ? h : -h) * t, 0}); });
 }
 
+void pageTurn3D(const GridEffectParams&, Grid3D& g, float t) {
+    // A quarter turn: at the end the page stands edge-on and shows nothing.
+    const float a = t * kPi / 2;
+    eachVertex(g, [&](Vec3 v, int, int) { return Vec3{v.x * std::cos(a), v.y, v.z + v.x * std::sin(a) * 0.6f}; });
+}
+
 /// One row of the effects table.
 struct EffectRow {
     GridEffectKind kind;
@@ -273,6 +279,7 @@ const EffectRow kEffects[] = {
     {GridEffectKind::JumpTiles3D, "JumpTiles3D", nullptr, jumpTiles3D, false},
     {GridEffectKind::SplitRows, "SplitRows", nullptr, splitRows, true},
     {GridEffectKind::SplitCols, "SplitCols", nullptr, splitCols, true},
+    {GridEffectKind::PageTurn3D, "PageTurn3D", pageTurn3D, nullptr, true},
 };
 
 const EffectRow& rowOf(GridEffectKind kind) {

@@ -31,6 +31,7 @@ enum class GridEffectKind {
     JumpTiles3D,       // tiles jumping towards and away from the viewer, neighbours opposite
     SplitRows,         // rows sliding out to alternate sides
     SplitCols,         // columns sliding out up and down alternately
+    PageTurn3D,        // the picture turns away towards the viewer around its left edge
 };
 
 /// What an effect is told; each kind reads the fields it needs.

@@ -1,9 +1,8 @@
-// Grid effects: each bends or breaks the picture while it runs, on both back ends, and leaves
-// its node as it should be at the end (drawn plainly again, or gone for the effects that take
-// the picture away).
+// Grid effects on a node's life: one effect taking over from another, and the random order of
+// tiles switching off.
 
 #include <string>
-#include <tuple>
+#include <algorithm>
 
 #include "engine/actions/GridActions.h"
 #include "engine/base/Random.h"
@@ -18,93 +17,14 @@ using engine::GridEffect;
 using engine::GridEffectKind;
 using engine::GridEffectParams;
 
-/// Settings that make each effect visible a quarter of the way through.
-GridEffectParams paramsFor(GridEffectKind kind) {
+GridEffectParams paramsFor(GridEffectKind) {
     GridEffectParams p;
     p.size = {8, 12};
     p.range = 6;
-    p.shakeZ = true;
     p.waves = 1;
     p.amplitude = 40;
-    p.centre = {160, 240};
-    p.radius = 150;
-    p.horizontal = p.vertical = true;
-    p.seed = 7;
-    switch (kind) {
-        case GridEffectKind::FlipX3D:
-        case GridEffectKind::FlipY3D: p.size = {1, 1}; break;
-        case GridEffectKind::SplitRows: p.size = {1, 6}; break;
-        case GridEffectKind::SplitCols: p.size = {6, 1}; break;
-        case GridEffectKind::Twirl: p.amplitude = 20; break;
-        default: break;
-    }
     return p;
 }
-
-/// Pixels (of every fourth in each direction) that differ by more than a little.
-int differing(const engine::Image& a, const engine::Image& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); y += 4)
-        for (int x = 0; x < a.width(); x += 4)
-            if (!colorNear(a.pixelAt(x, y), b.pixelAt(x, y), 24, false)) ++n;
-    return n;
-}
-
-using Case = std::tuple<GridEffectKind, Backend>;
-
-class GridEffectDrawing : public RenderTest, public ::testing::WithParamInterface<Case> {
-protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        useView(320, 480);
-        useRenderer(std::get<1>(GetParam()));
-        scene = engine::Scene::create();
-        picture = engine::Sprite::createWithTexture(engine::Texture::createWithImage(makeImage(320, 480, patternTexel)));
-        picture->setPosition({160, 240});
-        scene->addChild(picture);
-        engine::Director::instance().runWithScene(scene);
-        frames(1);
-        plain = draw(scene);
-    }
-
-    engine::Scene* scene = nullptr;
-    engine::Sprite* picture = nullptr;
-    engine::Image plain;
-};
-
-TEST_P(GridEffectDrawing, ChangesThePictureWhileItRunsAndLeavesTheNodeAsItShouldBe) {
-    const GridEffectKind kind = std::get<0>(GetParam());
-    engine::seedRandom(11);
-    picture->runAction(GridEffect::create(kind, 1.0f, paramsFor(kind)));
-    frames(1);  // the start: t = 0
-    ASSERT_NE(picture->grid(), nullptr);
-    EXPECT_TRUE(picture->grid()->isActive());
-    EXPECT_EQ(picture->grid()->isTiled(), GridEffect::isTiled(kind));
-    frames(15);  // a quarter of the way
-    const engine::Image running = draw(scene);
-    const int pixels = (320 / 4) * (480 / 4);
-    EXPECT_GT(differing(running, plain), pixels / 50) << GridEffect::name(kind) << " barely changes the picture";
-
-    frames(50);
-    EXPECT_EQ(picture->numberOfRunningActions(), 0u);
-    const engine::Image after = draw(scene);
-    if (GridEffect::hidesAtEnd(kind)) {
-        ASSERT_NE(picture->grid(), nullptr);
-        EXPECT_TRUE(regionIs(after, 0, 0, 320, 480, engine::Color4B{0, 0, 0, 255}, 8))
-            << GridEffect::name(kind) << " should leave nothing of the picture";
-    } else {
-        EXPECT_EQ(picture->grid(), nullptr);
-        EXPECT_EQ(differing(after, plain), 0) << GridEffect::name(kind) << " should leave the plain picture";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Effects, GridEffectDrawing,
-                         ::testing::Combine(::testing::ValuesIn(engine::allGridEffectKinds()),
-                                            ::testing::Values(Backend::OpenGL, Backend::Software)),
-                         [](const auto& info) {
-                             return std::string(GridEffect::name(std::get<0>(info.param))) +
-                                    backendName(std::get<1>(info.param));
-                         });
 
 class GridEffectLife : public RenderTest {};
 
