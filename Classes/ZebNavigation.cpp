@@ -2,21 +2,46 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include <iterator>
+
 #include "engine/director/Transition.h"
+#include "engine/director/Transitions.h"
 
 namespace {
 
 engine::Director& director() { return engine::Director::instance(); }
 
-/// The transition of that number over `scene`, or null when the engine has none of that kind.
-engine::Scene* transitionFor(ZebTransition kind, engine::Scene* scene, float duration) {
-    switch (kind) {
-        case ZebTransition::TransitionFade: return engine::TransitionFade::create(duration, scene);
-        default: return nullptr;
-    }
-}
+/// The engine's transition for each number after the fade (1), in the order of the numbers.
+constexpr engine::TransitionKind kKinds[] = {
+    engine::TransitionKind::CrossFade,          engine::TransitionKind::CrossFade /* 1: the fade */,
+    engine::TransitionKind::FadeBL,             engine::TransitionKind::FadeDown,
+    engine::TransitionKind::FadeTR,             engine::TransitionKind::FadeUp,
+    engine::TransitionKind::FlipAngular,        engine::TransitionKind::FlipX,
+    engine::TransitionKind::FlipY,              engine::TransitionKind::JumpZoom,
+    engine::TransitionKind::MoveInB,            engine::TransitionKind::MoveInL,
+    engine::TransitionKind::MoveInR,            engine::TransitionKind::MoveInT,
+    engine::TransitionKind::PageTurn,           engine::TransitionKind::Progress,
+    engine::TransitionKind::ProgressHorizontal, engine::TransitionKind::ProgressInOut,
+    engine::TransitionKind::ProgressOutIn,      engine::TransitionKind::ProgressRadialCCW,
+    engine::TransitionKind::ProgressRadialCW,   engine::TransitionKind::ProgressVertical,
+    engine::TransitionKind::RotoZoom,           engine::TransitionKind::ShrinkGrow,
+    engine::TransitionKind::SlideInB,           engine::TransitionKind::SlideInL,
+    engine::TransitionKind::SlideInR,           engine::TransitionKind::SlideInT,
+    engine::TransitionKind::SplitCols,          engine::TransitionKind::SplitRows,
+    engine::TransitionKind::TurnOffTiles,       engine::TransitionKind::ZoomFlipAngular,
+    engine::TransitionKind::ZoomFlipX,          engine::TransitionKind::ZoomFlipY,
+};
+static_assert(std::size(kKinds) == ZebNavigation::kLastTransition + 1, "one kind per transition number");
 
 }  // namespace
+
+engine::TransitionScene* ZebNavigation::transitionFor(engine::Scene* scene, ZebTransition transition, float duration) {
+    const int n = static_cast<int>(transition);
+    if (n < 0 || n > kLastTransition || !scene) return nullptr;
+    if (transition == ZebTransition::TransitionFade) return engine::TransitionFade::create(duration, scene);
+    return engine::TransitionEffect::create(kKinds[n], duration, scene);
+}
+
 
 void ZebNavigation::presentView(engine::Scene* scene, int transition, float duration) {
     if (transition < 0 || transition > kLastTransition) {
@@ -27,11 +52,10 @@ void ZebNavigation::presentView(engine::Scene* scene, int transition, float dura
         engine::log("ZebNavigation::presentView: no scene; the scene is not changed");
         return;
     }
-    engine::Scene* shown = transitionFor(static_cast<ZebTransition>(transition), scene, duration);
+    engine::TransitionScene* shown = transitionFor(scene, static_cast<ZebTransition>(transition), duration);
     if (!shown) {
-        engine::log("ZebNavigation::presentView: transition %d is not available; changing the scene at once",
-                    transition);
-        shown = scene;
+        engine::log("ZebNavigation::presentView: no transition %d to that scene; the scene is not changed", transition);
+        return;
     }
     director().replaceScene(shown);
 }

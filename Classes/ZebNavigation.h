@@ -3,6 +3,7 @@
 
 namespace engine {
 class Scene;
+class TransitionScene;
 }
 
 /// The scene transitions presentView can make, numbered 0 to 33.
@@ -47,8 +48,7 @@ enum class ZebTransition : int {
 class ZebNavigation {
 public:
     /// Replaces the running scene through the transition numbered `transition`, lasting `duration`
-    /// seconds. A number outside 0 to 33 changes nothing. A transition the engine cannot make yet
-    /// replaces the scene at once (logged).
+    /// seconds. A number outside 0 to 33 changes nothing.
     static void presentView(engine::Scene* scene, int transition, float duration);
     static void presentView(engine::Scene* scene, ZebTransition transition, float duration);
     /// Replaces the running scene at once.
@@ -62,6 +62,10 @@ public:
     static void end();
     static void pause();
     static void resume();
+
+    /// The transition of that kind to the scene, not yet running; null for a number outside
+    /// 0 to 33 or no scene.
+    static engine::TransitionScene* transitionFor(engine::Scene* scene, ZebTransition transition, float duration);
 
     /// The highest transition number.
     static constexpr int kLastTransition = static_cast<int>(ZebTransition::TransitionZoomFlipY);

@@ -87,7 +87,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         }
         static const char* const kWithValue[] = {"--script", "--frame", "--lang", "--seed",
-                                                 "--assets", "--writable", "--report-url", "--out"};
+                                                 "--assets", "--writable", "--report-url", "--out", "--demo"};
         bool known = false;
         for (const char* f : kWithValue) known = known || flag == f;
         if (!known) {
@@ -110,6 +110,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (flag == "--writable") ok = notEmpty(flag, value, o.writable, error);
         else if (flag == "--report-url") ok = parseUrl(value, o, error);
         else if (flag == "--out") ok = notEmpty(flag, value, o.out, error);
+        else if (flag == "--demo") {
+            ok = value == "toolkit";
+            if (ok) o.demo = value;
+            else error = "--demo knows only \"toolkit\", not \"" + value + "\"";
+        }
         if (!ok) return false;
     }
     return true;
@@ -119,6 +124,7 @@ std::string usage() {
     return std::string(
                "usage: splashkin-headless [--script FILE|-] [--frame WxH] [--lang CODE] [--seed N]\n"
                "                          [--assets DIR] [--writable DIR] [--report-url URL] [--out DIR]\n"
+               "                          [--demo toolkit]\n"
                "Runs the game with no window, driven by a script (standard input by default).\n"
                "  --frame WxH       frame size in pixels (default 640x960)\n"
                "  --lang CODE       the device language: en, zh, es, ru, ja, ... (default from LANG)\n"
@@ -127,6 +133,8 @@ std::string usage() {
                "  --writable DIR    the game's own files (default a fresh folder, removed at the end)\n"
                "  --report-url URL  where the feedback report is sent\n"
                "  --out DIR         folder of the shots (default the current folder)\n"
+               "  --demo toolkit    the toolkit's showcase instead of the title: the scroll pager, the\n"
+               "                    progress timers, every grid effect and every transition in turn\n"
                "Exits 0 at the end of the script; 2 on a bad option or script line, 1 when the game\n"
                "cannot start or a command fails, each with a message naming the cause.\n\n") +
            scriptHelp();

@@ -18,6 +18,7 @@ struct Options {
     std::string writable;         ///< empty: a fresh folder, removed at the end
     std::string reportUrl;        ///< where the feedback report goes
     std::string out = ".";        ///< folder of the shots
+    std::string demo;             ///< a showcase to run instead of the game's title ("toolkit")
     bool help = false;
 };
 

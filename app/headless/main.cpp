@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "ToolkitDemo.h"
 #include "GameState.h"
 #include "NDKHelper.h"
 #include "Options.h"
@@ -21,6 +22,7 @@
 #include "ScriptRunner.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Random.h"
+#include "engine/director/Director.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +142,10 @@ int main(int argc, char** argv) {
         if (!driver.start([] { return std::make_unique<AppDelegate>(); },
                           engine::Size{float(options.frameWidth), float(options.frameHeight)})) {
             return fail(1, "the game did not start (its launch handler failed; see the log above)");
+        }
+        if (options.demo == "toolkit") {
+            // The showcase takes over from the title at once; the script drives it as it would the game.
+            engine::Director::instance().replaceScene(headless::ToolkitDemo::scene());
         }
         headless::ScriptRunner runner(driver, gameHooks(), options.out, stdout);
         if (fromStdin) {

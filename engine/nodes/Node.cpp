@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Grid.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -34,6 +35,7 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
+    assignRetained(grid_, static_cast<GridBase*>(nullptr));
     // A node destroyed while timers still name it must not be called again.
     scheduler().unscheduleAllForTarget(this);
     scheduler().unscheduleUpdate(this);
@@ -249,7 +251,15 @@ void Node::resumeSchedulerAndActions() {
 
 // Drawing ---------------------------------------------------------------------------------------
 
+void Node::setGrid(GridBase* grid) { assignRetained(grid_, grid); }
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWindow) {
+    if (!visible_) return;
+    if (grid_ && grid_->isActive()) return grid_->drawNode(*this, renderer, parentToWindow);
+    visitWithoutGrid(renderer, parentToWindow);
+}
+
+void Node::visitWithoutGrid(Renderer& renderer, const AffineTransform& parentToWindow) {
     if (!visible_) return;
     const AffineTransform toWindow = nodeToParentTransform().then(parentToWindow);
     size_t i = 0;

@@ -21,6 +21,8 @@ inline constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
 inline constexpr int kInvalidTag = -1;
 
 /// A node of the scene graph: placed in its parent's space, drawing its children in z order.
+class GridBase;
+
 class Node : public Ref {
 public:
     static Node* create();
@@ -143,8 +145,14 @@ public:
     void resumeSchedulerAndActions();
 
     // Drawing -----------------------------------------------------------------------------------
-    /// Draws the subtree: children with negative z first, then the node itself, then the rest.
+    /// Draws the subtree: children with negative z first, then the node itself, then the rest;
+    /// through the node's grid while one is active.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWindow);
+    /// The same drawing, never through the grid (what the grid captures).
+    void visitWithoutGrid(Renderer& renderer, const AffineTransform& parentToWindow);
+    /// The grid the node draws through while it is active (grid effects set it); retained.
+    GridBase* grid() const { return grid_; }
+    void setGrid(GridBase* grid);
     /// The node's own drawing; plain nodes draw nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& toWindow) {}
 
@@ -167,6 +175,7 @@ protected:
     void* userData_ = nullptr;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    GridBase* grid_ = nullptr;  // retained
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "ZebSound.h"
 #include "ZebTimer.h"
 #include "engine/director/Transition.h"
+#include "engine/director/Transitions.h"
 #include "engine/nodes/Layer.h"
 #include "engine/services/SoundEngine.h"
 
@@ -204,14 +205,30 @@ TEST_F(ZebNavigationTest, NumbersPastTheTableChangeNothing) {
     }
 }
 
-TEST_F(ZebNavigationTest, TransitionsNotYetMadeChangeTheSceneAtOnce) {
-    for (int value : {0, 2, 33}) {
+TEST_F(ZebNavigationTest, EachNumberMakesItsTransition) {
+    const char* names[] = {
+        "TransitionCrossFade", "TransitionFade", "TransitionFadeBL", "TransitionFadeDown", "TransitionFadeTR",
+        "TransitionFadeUp", "TransitionFlipAngular", "TransitionFlipX", "TransitionFlipY", "TransitionJumpZoom",
+        "TransitionMoveInB", "TransitionMoveInL", "TransitionMoveInR", "TransitionMoveInT", "TransitionPageTurn",
+        "TransitionProgress", "TransitionProgressHorizontal", "TransitionProgressInOut", "TransitionProgressOutIn",
+        "TransitionProgressRadialCCW", "TransitionProgressRadialCW", "TransitionProgressVertical",
+        "TransitionRotoZoom", "TransitionShrinkGrow", "TransitionSlideInB", "TransitionSlideInL",
+        "TransitionSlideInR", "TransitionSlideInT", "TransitionSplitCols", "TransitionSplitRows",
+        "TransitionTurnOffTiles", "TransitionZoomFlipAngular", "TransitionZoomFlipX", "TransitionZoomFlipY",
+    };
+    ASSERT_EQ(std::size(names), size_t(ZebNavigation::kLastTransition + 1));
+    for (int n = 0; n <= ZebNavigation::kLastTransition; ++n) {
         engine::Scene* next = engine::Scene::create();
-        ZebNavigation::presentView(next, value, 0.5f);
-        frames(1);
-        EXPECT_EQ(Director::instance().runningScene(), next) << value;
+        engine::TransitionScene* t = ZebNavigation::transitionFor(next, static_cast<ZebTransition>(n), 0.5f);
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_EQ(t->inScene(), next) << n;
+        EXPECT_FLOAT_EQ(t->duration(), 0.5f) << n;
+        const auto* effect = dynamic_cast<engine::TransitionEffect*>(t);
+        const std::string made = effect ? engine::TransitionEffect::name(effect->effect())
+                                        : dynamic_cast<engine::TransitionFade*>(t) ? "TransitionFade" : "?";
+        EXPECT_EQ(made, names[n]) << n;
     }
-    EXPECT_EQ(logCount("is not available"), 3);
+    EXPECT_EQ(ZebNavigation::transitionFor(nullptr, ZebTransition::TransitionFlipX, 0.5f), nullptr);
 }
 
 TEST_F(ZebNavigationTest, StackOperations) {
