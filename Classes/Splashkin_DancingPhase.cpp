@@ -21,7 +21,7 @@ ChromeStyle Splashkin_DancingPhase::chrome() {
 bool Splashkin_DancingPhase::init() {
     if (!SceneChrome::init()) return false;
     beginPlayScene();
-    // The feedback trigger joins here, at kFeedbackTriggerZ.
+    addFeedbackTrigger(this);
     Layout::purgeCaches();
     buildChrome(chrome());
     return true;
