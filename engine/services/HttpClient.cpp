@@ -232,6 +232,8 @@ void HttpClient::send(HttpRequest* request) {
     job.method = request->method();
     job.headers = request->headers();
     job.body = request->requestData();
+    // A record for the headless runner's state line; a long run keeps only the latest ones.
+    if (w.sent.size() >= kSentKept) w.sent.erase(w.sent.begin());
     w.sent.push_back({job.url, httpMethodName(job.method), job.headers, job.body});
     {
         std::lock_guard<std::mutex> lock(w.mutex);

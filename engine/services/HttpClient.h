@@ -119,8 +119,9 @@ public:
     HttpLimits limits() const;
     void setLimits(const HttpLimits& limits);
 
-    /// Every request sent since the last reset, oldest first.
+    /// The requests sent since the last reset, oldest first (the latest kSentKept of them).
     std::vector<SentHttpRequest> sentRequests() const;
+    static constexpr size_t kSentKept = 32;
 
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
