@@ -25,7 +25,8 @@ constexpr const char* kContentType = "Content-Type: text/xml";
 }  // namespace
 
 void FeedBack::Call_FeedBack_Send(engine::Ref*) {
-    if (locked_ || !emailBox || !descriptionBox) return;
+    // Once locked or closed (two fingers on Cancel and Send at once) nothing more is sent.
+    if (locked_ || closed_ || !emailBox || !descriptionBox) return;
     const bool valid = isValidEmailAddress(emailBox->text());
     const bool storedEmpty = engine::UserDefaults::instance().stringForKey(kEmailKey).empty();
     const bool hidden = descriptionBox->positionY() < 0;

@@ -94,6 +94,8 @@ void FeedBack::editBoxEditingDidEnd(engine::EditBox* box) {
 }
 
 void FeedBack::Call_FeedBack_Cancle(engine::Ref*) {
+    // While a report is in flight its reply closes the form.
+    if (locked_ || closed_) return;
     Check_Open = 1;
     callBannerAd("adshow");
     closeForm();

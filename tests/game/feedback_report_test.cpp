@@ -267,6 +267,29 @@ TEST_F(FeedbackSendTest, TheReportCarriesTheCaptureAndTheDrawingFlattenedWithAlp
     EXPECT_EQ(base64, base64_encode(file->data(), static_cast<unsigned>(file->size())));
 }
 
+// A child's two fingers land on Cancel and Send together: one of them wins, never both.
+TEST_F(FeedbackSendTest, TwoFingersOnCancelAndSendTakeOnlyOne) {
+    FeedBack* form = openForm();
+    ASSERT_NE(form, nullptr);
+    form->emailBox->setText("kid@x.org");
+    const engine::Vec2 cancel = centreOf(form->cancelItem), send = centreOf(form->sendItem);
+    driver.touch(engine::TouchPhase::Began, {{1, cancel}, {2, send}});
+    driver.frame();
+    driver.touch(engine::TouchPhase::Ended, {{1, cancel}, {2, send}});
+    driver.frame();
+    driver.frame();
+    const bool cancelled = screen<FeedBack>() == nullptr;
+    if (cancelled) {
+        EXPECT_EQ(sent(), 0u) << "a cancelled form sends nothing";
+        EXPECT_EQ(Check_Open, 1);
+    } else {
+        EXPECT_EQ(sent(), 1u);
+        EXPECT_TRUE(screen<FeedBack>()->isLocked());
+        EXPECT_EQ(Check_Open, 2) << "the reply, not Cancel, closes a sent form";
+    }
+    EXPECT_EQ(engine::Director::instance().sceneStackDepth(), cancelled ? 1u : 2u);
+}
+
 // When the picture cannot be written the report still goes, with an empty picture.
 TEST_F(FeedbackSendTest, WithoutAPictureFileTheReportGoesWithAnEmptyPicture) {
     FeedBack* form = openForm();
