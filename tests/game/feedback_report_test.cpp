@@ -144,8 +144,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         writable.use();
-        // Nothing listens there: a refused connection, answered at once.
-        setReportEndpointUrl("http://127.0.0.1:9/QuorvelService.asmx");
+        // A server that never answers: no reply comes while the test looks at the locked form.
+        setReportEndpointUrl(url());
     }
     void TearDown() override {
         GameTest::TearDown();
@@ -160,12 +160,14 @@ protected:
         return screen<FeedBack>();
     }
     size_t sent() const { return engine::HttpClient::instance().sentRequests().size(); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(silent.port()) + "/QuorvelService.asmx"; }
     std::vector<engine::MessageBoxRecord> takeMessages() {
         auto m = driver.appBackend()->messageBoxes();
         driver.appBackend()->clearRecords();
         return m;
     }
     feedbacktest::WritableFolder writable;
+    feedbacktest::ListeningSocket silent;
 };
 
 TEST_F(FeedbackSendTest, TheChecksBeforeSendingTakeOneOfFourPaths) {
@@ -220,7 +222,7 @@ TEST_F(FeedbackSendTest, TheChecksBeforeSendingTakeOneOfFourPaths) {
     EXPECT_FALSE(form->closeTextMenu->isEnabled());
     ASSERT_EQ(sent(), 1u);
     const engine::SentHttpRequest request = engine::HttpClient::instance().sentRequests()[0];
-    EXPECT_EQ(request.url, "http://127.0.0.1:9/QuorvelService.asmx");
+    EXPECT_EQ(request.url, url());
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.headers, std::vector<std::string>{"Content-Type: text/xml"});
     EXPECT_NE(request.body.find("<Email>kid@x.org</Email><Description></Description>"), std::string::npos);

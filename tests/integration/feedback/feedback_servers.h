@@ -15,38 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "game/feedback_support.h"
+
 namespace feedbacktest {
 
 inline std::string serviceUrl(int port) {
     return "http://127.0.0.1:" + std::to_string(port) + "/QuorvelService.asmx";
 }
-
-/// A listening TCP socket on 127.0.0.1 with any free port; closed when it goes.
-class ListeningSocket {
-public:
-    ListeningSocket() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0) return;
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~ListeningSocket() { close(); }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int fd() const { return fd_; }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 /// Accepts connections, reads the request head, then does what it is told with the socket.
 class RawServer {
