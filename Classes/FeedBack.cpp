@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "FeedBackForm.h"
 #include "FeedBackTexts.h"
 #include "Layout.h"
 #include "engine/actions/IntervalActions.h"
@@ -20,7 +21,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Application.h"
 #include "engine/services/UserDefaults.h"
-#include "FeedBackForm.h"
 
 namespace {
 
