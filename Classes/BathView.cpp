@@ -23,7 +23,7 @@ ChromeStyle BathView::chrome() {
 bool BathView::init() {
     if (!SceneChrome::init()) return false;
     beginPlayScene();
-    // The feedback trigger joins here, at kFeedbackTriggerZ.
+    addFeedbackTrigger(this);
     buildChrome(chrome());
     return true;
 }

@@ -69,7 +69,7 @@ bool Level_Selection_Screen::init() {
     callActivityMethod("mainScreenFalse");
     registerHomeHandler(this, engine::nodeDataSelector(&Level_Selection_Screen::ChangeLabelSelector));
     setKeypadEnabled(true);
-    // The feedback trigger joins here, at kFeedbackTriggerZ.
+    addFeedbackTrigger(this);
 
     engine::Application::openURL(std::string("admob") + kAdUnitId);
 

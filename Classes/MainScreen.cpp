@@ -68,7 +68,7 @@ bool MainScreen::init() {
     callActivityMethod("showMore");
     callActivityMethod("mainScreenTrue");
     setKeypadEnabled(true);
-    // The feedback trigger joins here, at kFeedbackTriggerZ.
+    addFeedbackTrigger(this);
 
     resetPlayState();
 

@@ -41,7 +41,7 @@ bool Splashkin_DancingPhase::init() {
     ZebTimer::ZebScheduleOnce(this, &Splashkin_DancingPhase::addload, kAdvertDelay);
     beginPlayScene();
     intialization_Variable();
-    // The feedback trigger joins here, at kFeedbackTriggerZ.
+    addFeedbackTrigger(this);
     winSize = Layout::winSize();
 
     buildFloor();

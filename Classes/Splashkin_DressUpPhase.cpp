@@ -18,7 +18,7 @@ ChromeStyle Splashkin_DressUpPhase::chrome() {
 bool Splashkin_DressUpPhase::init() {
     if (!SceneChrome::init()) return false;
     beginPlayScene();
-    // The feedback trigger joins here, at kFeedbackTriggerZ.
+    addFeedbackTrigger(this);
     Layout::purgeCaches();
     buildChrome(chrome());
     return true;

@@ -14,6 +14,7 @@
 #include "AppDelegate.h"
 #include "NDKHelper.h"
 #include "Options.h"
+#include "ReportSettings.h"
 #include "ScriptRunner.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 
@@ -22,8 +23,8 @@ namespace {
 constexpr const char* kProgram = "splashkin";
 
 const char* kUsage =
-    "usage: splashkin [--frame WxH] [--lang CODE] [--assets DIR] [--writable DIR] [--no-sound]\n"
-    "                 [--frames N] [--check-display]\n"
+    "usage: splashkin [--frame WxH] [--lang CODE] [--assets DIR] [--writable DIR] [--report-url URL]\n"
+    "                 [--no-sound] [--frames N] [--check-display]\n"
     "Plays the game in a window. The mouse is a finger (Ctrl adds a mirrored second finger to\n"
     "pinch and twist); Escape is the back key, S or F2 shakes the device, Home or F3 sends the\n"
     "home message, F1 or H shows every key.\n"
@@ -31,6 +32,8 @@ const char* kUsage =
     "  --lang CODE     the device language: en, zh, es, ru, ja, ... (default from LANG)\n"
     "  --assets DIR    asset folder (default $SPLASHKIN_ASSETS, else the built pack)\n"
     "  --writable DIR  the game's own files (default ~/.local/share/splashkin)\n"
+    "  --report-url URL where the feedback report is sent (default $SPLASHKIN_REPORT_URL, else the\n"
+    "                  receiver of tools/report-server on this machine)\n"
     "  --no-sound      no audio device; sound calls are only logged\n"
     "  --frames N      close after N frames (smoke tests)\n"
     "  --check-display exit 0 when a window can be opened here, 3 (with the reason) when not\n";
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (flag != "--frame" && flag != "--lang" && flag != "--assets" && flag != "--writable" &&
-            flag != "--frames") {
+            flag != "--frames" && flag != "--report-url") {
             return usageError("unknown option \"" + flag + "\"");
         }
         if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(flag + " wants a value");
@@ -99,6 +102,11 @@ int main(int argc, char** argv) {
             options.assetDirectory = value;
         } else if (flag == "--writable") {
             options.writableDirectory = value;
+        } else if (flag == "--report-url") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
+                return usageError("--report-url wants an http:// or https:// address, not \"" + value + "\"");
+            }
+            setReportEndpointUrl(value);
         } else if (!toInt(value, maxFrames) || maxFrames < 1) {
             return usageError("--frames wants a whole number of frames, 1 or more, not \"" + value + "\"");
         }

@@ -19,11 +19,15 @@
 #include "NDKHelper.h"
 #include "Options.h"
 #include "Script.h"
+#include "ReportSettings.h"
 #include "ScriptRunner.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/services/HttpClient.h"
+
+#include <jansson.h>
 
 namespace fs = std::filesystem;
 
@@ -84,13 +88,29 @@ std::string assetFolder(const headless::Options& o) {
 #endif
 }
 
+/// The requests sent so far, as the state line lists them.
+std::string sentRequestsJson() {
+    json_t* list = json_array();
+    for (const engine::SentHttpRequest& r : engine::HttpClient::instance().sentRequests()) {
+        json_t* headers = json_array();
+        for (const std::string& h : r.headers) json_array_append_new(headers, json_stringn(h.data(), h.size()));
+        json_array_append_new(list, json_pack("{s:s#, s:s, s:o, s:s#}", "url", r.url.data(), r.url.size(), "method",
+                                              r.method.c_str(), "headers", headers, "body", r.body.data(),
+                                              r.body.size()));
+    }
+    char* text = json_dumps(list, JSON_COMPACT);
+    json_decref(list);
+    std::string out = text ? text : "[]";
+    std::free(text);
+    return out;
+}
+
 headless::GameHooks gameHooks() {
     headless::GameHooks hooks;
     hooks.bridgeMessage = [](const std::string& json) { NDKHelper::HandleMessage(json); };
     hooks.globalsJson = [] { return globalsAsJson(); };
-    // No HTTP client yet: nothing is ever in flight and no request is ever sent.
-    hooks.httpBusy = [] { return false; };
-    hooks.httpJson = [] { return std::string("[]"); };
+    hooks.httpBusy = [] { return engine::HttpClient::instance().isBusy(); };
+    hooks.httpJson = [] { return sentRequestsJson(); };
     return hooks;
 }
 
@@ -132,8 +152,7 @@ int main(int argc, char** argv) {
     engine::FileUtils::instance().setAssetDirectory(assets);
     engine::FileUtils::instance().setWritablePath(writable.path());
     engine::seedRandom(options.seed.value_or(headless::kDefaultSeed));
-    // options.reportUrl is accepted for the feedback upload; the game has no HTTP client yet,
-    // so nothing reads it and no request is ever sent.
+    if (!options.reportUrl.empty()) setReportEndpointUrl(options.reportUrl);
 
     int code = 0;
     {

@@ -1,0 +1,32 @@
+#pragma once
+// The problem report as the service reads it: the SOAP 1.1 InsertBugReport message, its values
+// written as XML character data, and the device date in the service's fixed format.
+
+#include <string>
+
+class DateStamp;
+
+/// What varies from one report to the next; the other values are fixed.
+struct BugReport {
+    std::string email;
+    std::string description;
+    std::string screenshotBase64;
+    std::string deviceDateTime;
+};
+
+/// The fixed values of every report.
+inline constexpr const char* kReportOSData = "Android";
+inline constexpr const char* kReportMoreDetails = "MoreDetails";
+inline constexpr const char* kReportGameVersion = "1.0";
+
+/// Text as XML character data: "&", "<" and ">" become entity references, and the characters
+/// XML cannot carry at all (control characters other than tab, line feed and carriage return)
+/// are left out, so that typed text can never change the message's structure.
+std::string xmlCharacterData(const std::string& text);
+
+/// "YYYY-MM-DDThh:mm:ss.0000000-05:00" from the local breakdown, the month 1 to 12. The fraction
+/// and the offset are fixed text.
+std::string deviceDateTimeText(const DateStamp& date);
+
+/// The whole message, with no white space between its pieces.
+std::string bugReportXml(const BugReport& report, const std::string& namespaceUri);
