@@ -1,6 +1,7 @@
 // The dance floor's set-up: what it builds, in which drawing order and where, what it plays and
 // tells the Java side, and the sound switch it finds.
 
+#include "FeedBackForm.h"
 #include "Level_Selection_Screen.h"
 #include "ZebButtonImage.h"
 #include "ZebButton.h"
@@ -67,7 +68,7 @@ TEST_F(DanceTest, TheFloorIsBuiltInDrawingOrderWithItsPlacesDepthsAndScales) {
     ASSERT_NE(dance, nullptr);
     std::vector<engine::Node*> floor;
     for (engine::Node* child : dance->children())
-        if (!dynamic_cast<ZebButton*>(child)) floor.push_back(child);
+        if (!dynamic_cast<ZebButton*>(child) && !dynamic_cast<FeedBackForm*>(child)) floor.push_back(child);
     ASSERT_EQ(floor.size(), std::size(kFloor));
 
     const float w = Layout::scaleX(), h = Layout::scaleY(), m = Layout::baseScale();
