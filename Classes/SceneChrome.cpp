@@ -1,5 +1,7 @@
 #include "SceneChrome.h"
 
+#include "AppDelegate.h"
+
 #include "GameState.h"
 #include "Layout.h"
 #include "Level_Selection_Screen.h"
@@ -15,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "engine/services/SoundEngine.h"
 #include "engine/services/JavaSide.h"
 
 namespace {
@@ -53,6 +56,9 @@ void goHome() {
         engine::log("Home message: the title is already on its way");
         return;
     }
+    // The title only resumes the music it finds. Another track (the dance floor's, or the one a
+    // phase opening in this same frame has just started) gives way to the title music first.
+    if (engine::SoundEngine::instance().music().file != AppDelegate::kMusic) restartTitleMusic();
     ZebSound::stopAllEffects();
     engine::Director::instance().replaceScene(MainScreen::scene());
     engine::log("Tested OK");
@@ -75,7 +81,7 @@ void applySoundSetting() {
 
 void restartTitleMusic() {
     ZebSound::stopMusic();
-    ZebSound::playMusic("BGM.ogg", true);
+    ZebSound::playMusic(AppDelegate::kMusic, true);
     ZebSound::applyMusicVolume(0.8f);
     applySoundSetting();
 }
@@ -213,10 +219,7 @@ void SceneChrome::menu() {
     for (ZebButton* button : {settingButton, menuButton, soundButton}) button->applyTouchEnabled(false);
 }
 
-void SceneChrome::ChangeLabelSelector(engine::Node*, void*) {
-    if (style_.restoreTitleMusicOnHome) restartTitleMusic();
-    goHome();
-}
+void SceneChrome::ChangeLabelSelector(engine::Node*, void*) { goHome(); }
 
 void SceneChrome::keyBackClicked() {
     handBackKeyToJava();

@@ -51,9 +51,6 @@ struct ChromeStyle {
     /// Leaving through the menu button or pressing the back key brings back the title music
     /// (the dance scene plays its own tracks).
     bool restoreTitleMusic = false;
-    /// The home message brings back the title music too, without the click: the title only
-    /// resumes whatever plays.
-    bool restoreTitleMusicOnHome = false;
 };
 
 /// Base of the play scenes: a layer holding the chrome's members and operations.

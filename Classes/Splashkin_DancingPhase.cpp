@@ -29,10 +29,9 @@ engine::Scene* Splashkin_DancingPhase::scene() {
 
 ChromeStyle Splashkin_DancingPhase::chrome() {
     ChromeStyle style;
-    // The dance plays its own tracks: leaving, by the menu, the back key or the home message,
-    // brings the title music back.
+    // The dance plays its own tracks: the menu button and the back key bring the title music
+    // back (the home message does so whatever track plays).
     style.restoreTitleMusic = true;
-    style.restoreTitleMusicOnHome = true;
     return style;
 }
 

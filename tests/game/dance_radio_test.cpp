@@ -6,6 +6,7 @@
 #include "MainScreen.h"
 #include "ZebButtonImage.h"
 #include "dance_fixture.h"
+#include "engine/director/Transition.h"
 
 namespace {
 
@@ -205,6 +206,22 @@ TEST_F(DanceTest, TheHomeMessageBringsBackTheTitleMusicWithoutAClick) {
         driver.stop();
         restoreInitialGameState();
     }
+}
+
+// The home message's handler is picked when the message arrives and runs on the next frame; a
+// phase opening just before it in that frame has already started its own track.
+TEST_F(DanceTest, AHomeMessageRacingTheDanceFloorsOpeningStillBringsBackTheTitleMusic) {
+    launch();
+    ASSERT_NE(open<Level_Selection_Screen>(), nullptr);
+    sendHome();
+    engine::Director::instance().replaceScene(
+        engine::TransitionFade::create(0.5f, Splashkin_DancingPhase::scene(), engine::Color3B{0, 0, 0}));
+    ASSERT_EQ(music().file, "music 1.ogg");
+    for (int i = 0; i < 3; ++i) driver.frame();
+    EXPECT_NE(screen<MainScreen>(), nullptr);
+    EXPECT_EQ(music().file, "BGM.ogg");
+    EXPECT_FLOAT_EQ(music().volume, 0.8f);
+    EXPECT_TRUE(music().playing);
 }
 
 }  // namespace
