@@ -318,7 +318,7 @@ def ik(a, b, l1, l2, bend):
 class Kid:
     """The standing kid in its 400 x 760 frame (feet on the floor line y 742), driven by a pose:
     hip offset, body lean, head tilt, hand targets and foot positions."""
-    UPPER_ARM, FOREARM, THIGH, SHIN = 92, 88, 150, 136
+    UPPER_ARM, FOREARM, THIGH, SHIN = 92, 88, 141, 129
     FLOOR = 742
 
     def __init__(self, hip=(0, 0), lean=0.0, tilt=0.0, hands=((-130, 470), (130, 470)), feet=((-52, 0), (52, 0)),
@@ -349,7 +349,11 @@ def draw_kid(c, k, shirt, shorts, shoes, hair, skin, expr='happy', frame=1, scal
 
     def L(v):
         return v * scale
-    if legs:
+    if legs == 'thighs':  # standing in the tub: the rim hides the legs from the middle of the thighs
+        for i in (0, 1):
+            c.limb([T(k.hips[i]), T(((k.hips[i][0] + k.knees[i][0]) / 2, (k.hips[i][1] + k.knees[i][1]) / 2 + 30))],
+                   L(48), skin)
+    elif legs:
         for i in (0, 1):
             c.limb([T(k.hips[i]), T(k.knees[i]), T(k.feet[i])], L(44), skin)
             fx, fy = T(k.feet[i])
@@ -357,8 +361,8 @@ def draw_kid(c, k, shirt, shorts, shoes, hair, skin, expr='happy', frame=1, scal
             with c.group():
                 c.ellipse(fx + side * L(14), fy - L(10), L(36), L(20), shoes, shade=True)
             c.stroke([(fx + side * L(14) - L(24), fy - L(2)), (fx + side * L(14) + L(24), fy - L(2))], 'white', L(5))
-        # shorts: over the hips and the thighs' tops
-        with c.group():
+    if legs:
+        with c.group():  # shorts: over the hips and the thighs' tops
             for i in (0, 1):
                 mid = ((k.hips[i][0] * 0.55 + k.knees[i][0] * 0.45), (k.hips[i][1] * 0.55 + k.knees[i][1] * 0.45))
                 c.limb([T(k.hips[i]), T(mid)], L(62), shorts)
@@ -404,7 +408,7 @@ def title_kid(c, p):
     pose = Kid(**TITLE_SCRUB[(n - 1) % 4])
     s = 0.85
     draw_kid(c, pose, c.colour, rgba('sky'), rgba('red'), rgba('chestnut'), rgba('skin'),
-             expr='happy', frame=3 if n == 4 else 1, scale=s, offset=(c.w / 2 - 200 * s, -10))
+             expr='happy', frame=3 if n == 4 else 1, scale=s, offset=(c.w / 2 - 200 * s, -10), legs='thighs')
     if n < 4:  # the soap in the scrubbing hand, suds on the hair
         hx, hy = pose.hands[0 if n != 2 else 1]
         sx, sy = c.w / 2 + (hx - 200) * s, -10 + hy * s
@@ -433,8 +437,7 @@ def dance2(n):
     u = (n - 2) / 28.0
     s = -math.cos(math.pi * u)  # -1 .. 1, eased at both ends
     lean = 0.16 * s
-    hands = ((-80 + 90 * s - 40 * (1 - abs(s)), 150 - 40 * (1 - abs(s)) + 80 * max(0, s)),
-             (80 + 90 * s + 40 * (1 - abs(s)), 150 - 40 * (1 - abs(s)) + 80 * max(0, -s)))
+    hands = ((-115 + 55 * s, 105 - 35 * s), (115 + 55 * s, 105 + 35 * s))  # arms up, waving across
     feet = ((-52 - 30 * max(0, -s), 0), (52 + 30 * max(0, s), 0))
     return Kid(hip=(18 * s, 10 * abs(s)), lean=lean, tilt=0.4 * s, hands=hands, feet=feet)
 

@@ -72,7 +72,7 @@ PALETTE = {
     'dim': '#14102a78',
     'backdrop': '#00000096',
     'dirt': '#7b5230c8',
-    'burst': '#fff3a080',
+    'burst': '#fff3a070',
     'dust': '#7b5230c0',
     'dust_light': '#7b523090',
     'hair_dirt': '#7b5230b0',

@@ -89,9 +89,12 @@ def icon_tile(c, p):
 
 # ---------------------------------------------------------------- title
 
+# The name per language and the height of its letters (from the top): the title puts the soap on the
+# logo at 1 / 1.25 of its height from the bottom, for Russian and Japanese at 1 / 1.55, so the soap sits
+# on top of the letters in every language.
 LOGO = {
-    'en': ('Splashkin', FONT_BOLD), 'es': ('¡Splashkin!', FONT_BOLD),
-    'ru': ('Сплэшкин', FONT_BOLD), 'ja': ('スプラッシュキン', FONT_JA),
+    'en': ('Splashkin', FONT_BOLD, 0.36), 'es': ('¡Splashkin!', FONT_BOLD, 0.36),
+    'ru': ('Сплэшкин', FONT_BOLD, 0.52), 'ja': ('スプラッシュキン', FONT_JA, 0.52),
 }
 LETTER_COLOURS = ('red', 'orange', 'amber', 'green', 'teal', 'blue', 'purple', 'pink', 'coral', 'lime')
 
@@ -100,8 +103,8 @@ LETTER_COLOURS = ('red', 'orange', 'amber', 'green', 'teal', 'blue', 'purple', '
 def logo(c, p):
     """The game's name in bubbly coloured letters on a splash of water (language: lang)."""
     W, H = c.w, c.h
-    text, path = LOGO[p.get('lang', 'en')]
-    ty = H * 0.36  # the letters stay in the upper part: the title's tub covers the lower part
+    text, path, top = LOGO[p.get('lang', 'en')]
+    ty = H * top  # the letters stay in the upper part: the title's tub covers the lower part
     c.blob(W / 2, ty + H * 0.04, W * 0.47, H * 0.3, 'sky', lumps=11, wobble=0.12)
     c.ellipse(W / 2, ty + H * 0.06, W * 0.38, H * 0.17, tone('sky', 1.2), ink=False)
     for k, (x, y, r) in enumerate(((0.06, 0.12, 0.05), (0.93, 0.14, 0.06), (0.95, 0.62, 0.04), (0.04, 0.6, 0.035))):
