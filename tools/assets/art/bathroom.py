@@ -111,11 +111,18 @@ def bubble_layer(c, p):
 
 
 def _bubble(c, x, y, r, alpha=60):
-    with c.layer():
-        c.ellipse(x, y, r, r, with_alpha('sky', alpha), ink=False)
-    c.arc(x, y, r, r, 0, 360, with_alpha('white', 235), max(1.5, r * 0.1))
-    c.arc(x, y, r * 0.7, r * 0.7, 200, 250, with_alpha('white', 220), max(1.5, r * 0.12))
-    c.dot(x - r * 0.4, y - r * 0.45, r * 0.16, with_alpha('white', 240))
+    """A see-through bubble with a white rim and a glint."""
+    m = r + 4
+    x0, y0 = int(x - m), int(y - m)
+
+    def one(s):
+        cx, cy = x - x0, y - y0
+        with s.layer():
+            s.ellipse(cx, cy, r, r, with_alpha('sky', alpha), ink=False)
+        s.arc(cx, cy, r, r, 0, 360, with_alpha('white', 235), max(1.5, r * 0.1))
+        s.arc(cx, cy, r * 0.7, r * 0.7, 200, 250, with_alpha('white', 220), max(1.5, r * 0.12))
+        s.dot(cx - r * 0.4, cy - r * 0.45, r * 0.16, with_alpha('white', 240))
+    c.sticker(x0, y0, 2 * m + 2, 2 * m + 2, one)
 
 
 @drawing

@@ -203,6 +203,14 @@ class Canvas:
     def layer(self, alpha=255):
         return _Layer(self, alpha)
 
+    def sticker(self, x0, y0, w, h, draw):
+        """draw(sub) on a small canvas of w x h whose top left lies at (x0, y0) here, blended in: cheap
+        layers for many small see-through things."""
+        sub = Canvas(max(1, int(math.ceil(w))), max(1, int(math.ceil(h))))
+        sub.o = self.o
+        draw(sub)
+        self.im.alpha_composite(sub.im, (int(round(x0 * self.ss)), int(round(y0 * self.ss))))
+
     # groups: one outline around several shapes
     def group(self, ink=True):
         return _Group(self, ink)
