@@ -12,7 +12,7 @@ import math
 
 from . import drawing
 from .kid import Face, draw_expression, _star
-from .style import BASE_UNITS, Placement, rgba, tone, with_alpha
+from .style import BASE_UNITS, Placement, rgba, tone
 
 BODY = Placement(376, 350, 300, 640)
 FACE = Placement(397, 715, 260, 280)
@@ -116,7 +116,7 @@ def shadow(c, p):
             c.ellipse(hx, hy, HEAD[2] * 0.86, HEAD[3] * 0.8, solid, ink=False)
             x0, y0 = T(J['torso'][0], J['torso'][1])
             x1, y1 = T(J['torso'][2], J['torso'][3])
-            c.poly([(x0, y0), (x1 + 0.113 * 236 * 0, y0), (x1 - 0.113 * 0, y1), (x0 - 0.113 * 0, y1)], solid, ink=False)
+            c.poly([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], solid, ink=False)
             c.limb([T(397, 640), T(397, 540)], 46, solid, ink=False)
             for i in (0, 1):
                 c.limb([T(*J['shoulder'][i]), T(*J['elbow'][i]), T(*J['hand'][i])], 34, solid, ink=False)
@@ -188,15 +188,6 @@ def dress_thumb(c, p):
 
 
 # ---------------------------------------------------------------- hair
-
-def _dome(cx, cy, rx, ry, n=24, bump=None, a0=math.pi, a1=2 * math.pi):
-    pts = []
-    for i in range(n + 1):
-        a = a0 + (a1 - a0) * i / n
-        f = 1 + (bump(i / n) if bump else 0)
-        pts.append((cx + math.cos(a) * rx * f, cy - math.sin(a) * ry * f * -1))
-    return pts
-
 
 def hair_outline(style):
     """The outline of hair style n in design points: over the skull, the fringe above the eyebrows."""

@@ -5,12 +5,10 @@ The woofer pictures have the cabinet's size and draw their cone where it sits on
 scene lays them on the speaker at the same point. The spotlights hang from the corner the scene anchors
 them at: the left one at (0.02, 1) of its picture, the right one at (0.99, 0.99), beams falling down.
 """
-import math
-
 from PIL import Image, ImageChops, ImageDraw
 
 from . import drawing
-from .style import rgba, tone, with_alpha
+from .style import rgba, tone
 
 CONES = {'top': (0.5, 0.28, 0.2), 'bottom': (0.5, 0.66, 0.34)}  # centre and radius (of the width)
 
@@ -34,7 +32,7 @@ def play_room(c, p):
     c.d.rectangle(c.B((0, fy, W, H)), fill=rgba('wood'))
     for k in range(-6, 14):
         c.stroke([(W / 2 + (k - 4) * 60 * u, fy), (W / 2 + (k - 4) * 150 * u, H)], tone('wood', 0.85), 3 * u)
-    wx, wy = W * 0.5, H * 0.17
+    wx, wy = W * 0.8, H * 0.3  # beside the boy's head, clear of the chrome in the top corner
     c.circle(wx, wy, 96 * u, 'sky', width=5 * u)
     c.ellipse(wx - 20 * u, wy + 30 * u, 54 * u, 22 * u, 'white', ink=False)
     c.stroke([(wx - 96 * u, wy), (wx + 96 * u, wy)], 'white', 9 * u)

@@ -68,7 +68,7 @@ PALETTE = {
     'night_light': '#4a3f8c',
     'gold': '#f6c443',
     'glass': '#bfe8fbb0',
-    'shadow': '#2a1f3a55',
+    'shadow': '#2a1f3a40',
     'dim': '#14102a78',
     'backdrop': '#00000096',
     'dirt': '#7b5230c8',

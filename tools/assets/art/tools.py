@@ -10,7 +10,6 @@ import math
 
 from . import drawing
 from .bathroom import draw_ice
-from .kid import _star
 from .style import rgba, tone
 
 

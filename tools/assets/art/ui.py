@@ -10,7 +10,6 @@ from . import drawing
 from .bathroom import _bubble, draw_tub
 from .boy import Thumb, draw_cap, draw_dress
 from .dance import draw_note, draw_radio
-from .kid import _star
 from .style import FONT_BOLD, FONT_JA, rgba, tone, with_alpha
 
 
