@@ -9,6 +9,7 @@ per-axis scale makes one picture pixel one design unit, base scale 1.0625 units 
 """
 import argparse
 import io
+import math
 import os
 import plistlib
 import re
@@ -158,12 +159,43 @@ class BathOverlays(unittest.TestCase):
         skin = self.face.rgb(340, 640)
         self.assertLess(sum(hair), sum(skin) - 150, 'the hair dirt should lie on hair, darker than the skin')
 
+    def test_ring_drum_and_door_sit_on_the_porthole(self):
+        machine = Placed('Washing-Machine.png', 610, 300)
+        ring = Placed('washing_machine_part1.png', 610, 280, BASE)
+        drum = Placed('washing_machine_part2.png', 610, 280, BASE)
+        dark = lambda rgb: sum(rgb) < 330  # noqa: E731
+        self.assertTrue(dark(machine.rgb(610, 280)), 'no porthole where the drum goes')
+        im = ring.im
+        for k in range(16):  # round the ring: its rim lies on the machine's porthole edge
+            a = 2 * math.pi * k / 16
+            for f, want in ((0.97, 'on'), (1.12, 'off')):
+                r = im.width / 2 * f
+                X = 610 + math.cos(a) * r * BASE[0] * 0.98
+                Y = 280 + math.sin(a) * r * BASE[1] * 0.98
+                if want == 'on':
+                    self.assertTrue(opaque(ring, X, Y), (k, 'ring'))
+                else:  # just outside the ring the machine's face is light, not the dark well
+                    self.assertFalse(dark(machine.rgb(X, Y)), (k, 'the well shows outside the ring'))
+        self.assertTrue(opaque(drum, 610, 280) and ring.alpha(610, 280) == 0, 'the drum must show through the ring')
+
     def test_the_hand_lies_in_the_nail_target(self):
         hits = sum(opaque(self.body, X, Y) for X in range(150, 251, 10) for Y in range(380, 461, 10))
         self.assertGreater(hits, 8)
 
 
 class ZoomOverlays(unittest.TestCase):
+    def test_woofer_cones_lie_on_the_speaker_holes(self):
+        for part in ('Top', 'Bottom'):
+            cabinet = Placed('Speaker.png', 143, 363, BASE)
+            cone = Placed('Speaker_Woffer_%s.png' % part, 143, 363, BASE)
+            x0, y0, x1, y1 = cone.im.getchannel('A').getbbox()
+            self.assertLess((x1 - x0) * (y1 - y0), cone.im.width * cone.im.height / 2, part)  # a cone, not a cabinet
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            for dx, dy in ((0, 0), (0.42, 0), (-0.42, 0), (0, 0.42), (0, -0.42)):
+                px, py = int(cx + dx * (x1 - x0)), int(cy + dy * (y1 - y0))
+                self.assertLess(sum(cabinet.im.getpixel((px, py))[:3]), 250, (part, dx, dy))  # the hole is dark
+
+
     def test_ear_spots_lie_on_the_ear(self):
         ear = Placed('Ear-Zoom-View.png', 384, 620, (1.1, 1.0))
         for X, Y in ((240, 610), (350, 460), (500, 460), (500, 730)):
