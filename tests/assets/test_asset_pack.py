@@ -28,6 +28,10 @@ ENTRIES = manifest.load()
 BY_NAME = {e.name: e for e in ENTRIES}
 
 
+# Drawings that cover their whole picture: backgrounds and the sheets laid over the screen.
+FULL_SCREEN = {'bathroom.title_bathroom', 'bathroom.bath_bathroom', 'dance.play_room', 'dance.overlay'}
+
+
 def of_kind(*kinds):
     return [e for e in ENTRIES if e.kind in kinds]
 
@@ -67,7 +71,7 @@ class Pictures(unittest.TestCase):
 
     def test_non_rectangular_pictures_are_transparent_outside(self):
         for e in of_kind('picture'):
-            if e.shape in ('rect', 'overlay', 'roundrect_full') or e.name.endswith('.jpg'):
+            if e.shape in FULL_SCREEN or e.name.endswith('.jpg'):
                 continue
             with self.subTest(e.name), Image.open(os.path.join(PACK, e.name)) as im:
                 lo, hi = im.getchannel('A').getextrema()

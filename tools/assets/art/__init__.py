@@ -1,0 +1,38 @@
+"""The pack's pictures, one module per family of things; a manifest row names its drawing as family.name.
+
+    bathroom  walls, tub, shower, washing machine, bubbles, plates, particle textures
+    tools     the bath tools: panel buttons, the tools in the hand, the magnifier
+    kid       the bath kid (body, face and its expressions, clothes), the title kid, the dancer
+    boy       the dress-up boy's layers, his clothes and their thumbnails, the category buttons
+    dance     the dance floor, speakers, radio, notes, spotlights, glows
+    ui        round buttons, the title logo, phase buttons, the feedback form's tools and palette
+"""
+import importlib
+
+from .style import Canvas
+
+FAMILIES = ('bathroom', 'tools', 'kid', 'boy', 'dance', 'ui')
+_drawings = {}
+
+
+def drawing(fn):
+    """Registers fn(canvas, params) as '<family>.<name>'."""
+    family = fn.__module__.rsplit('.', 1)[-1]
+    _drawings['%s.%s' % (family, fn.__name__)] = fn
+    return fn
+
+
+def drawings():
+    for f in FAMILIES:
+        importlib.import_module('.' + f, __name__)
+    return _drawings
+
+
+def render(entry, params):
+    """The picture of a manifest entry: an RGBA image of its manifest size."""
+    fn = drawings().get(entry.shape)
+    if fn is None:
+        raise ValueError('%s: unknown drawing %r' % (entry.name, entry.shape))
+    c = Canvas(entry.width, entry.height, entry.colour or 'white', seed=entry.name)
+    fn(c, params)
+    return c.picture()
