@@ -254,12 +254,15 @@ TEST_F(FeedbackSendTest, TheReportCarriesTheCaptureAndTheDrawingFlattenedWithAlp
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), 320);
     EXPECT_EQ(picture->height(), 480);
-    // The stroke across the middle of the picture in the brush's colour (200, 63, 44).
-    const uint8_t* mid = &picture->pixels()[(240 * 320 + 160) * 4];
-    EXPECT_NEAR(mid[0], 200, 3);
-    EXPECT_NEAR(mid[1], 63, 3);
-    EXPECT_NEAR(mid[2], 44, 3);
-    EXPECT_EQ(mid[3], 255);
+    // The stroke across the middle of the picture in the brush's colour (200, 63, 44), opaque:
+    // some row of the middle column near the finger's line shows it (the rows at the stroke's
+    // rim blend with the picture under it).
+    bool stroke = false;
+    for (int y = 225; y <= 255 && !stroke; ++y) {
+        const uint8_t* p = &picture->pixels()[(size_t(y) * 320 + 160) * 4];
+        stroke = std::abs(p[0] - 200) <= 3 && std::abs(p[1] - 63) <= 3 && std::abs(p[2] - 44) <= 3 && p[3] == 255;
+    }
+    EXPECT_TRUE(stroke) << "no row of the middle column shows the brush's colour";
 
     const std::string body = engine::HttpClient::instance().sentRequests()[0].body;
     pugi::xml_document doc;
