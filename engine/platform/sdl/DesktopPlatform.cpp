@@ -73,9 +73,8 @@ const std::vector<KeyBinding>& DesktopPlatform::keyBindings() {
     static const std::vector<KeyBinding> keys = {
         {"Left mouse button", "one finger: press, drag, release"},
         {"Ctrl + left mouse",
-         "two fingers: the second mirrors the mouse around the point where Ctrl went down (where the drag began if "
-         "Ctrl comes mid-drag). Hold Ctrl over the middle of what you pinch, press beside it and drag: out or in "
-         "pinches, round it twists"},
+         "pinch and twist: hold Ctrl on the middle of the thing, press beside it, drag away or round it (a second "
+         "finger mirrors the mouse around where Ctrl went down)"},
         {"Escape, Backspace", "the back key (Backspace deletes while typing)"},
         {"F2 or S", "shake the device: one 2 g sample"},
         {"Home or F3", "the home message: back to the title"},
