@@ -32,31 +32,6 @@ constexpr float kSwapSeconds = 0.1f;
 
 using Scene = Splashkin_DressUpPhase;
 
-/// What the scene keeps per category: the number worn now and at entry, the sprite, the voice
-/// flag (null: no voice line), the category button's face, and how a pick is put on.
-struct CategoryMembers {
-    int code;
-    int Scene::*shown;
-    int Scene::*entry;
-    engine::Sprite* Scene::*sprite;
-    bool Scene::*voicePlayed;
-    ZebButtonImage* Scene::*item;
-};
-
-const CategoryMembers kMembers[] = {
-    {kDressCategory, &Scene::shownDressNo, &Scene::entryDressNo, &Scene::dressSprite, &Scene::dressVoicePlayed, &Scene::clothItem},
-    {kHairCategory, &Scene::shownHairNo, &Scene::entryHairNo, &Scene::hairSprite, &Scene::hairVoicePlayed, &Scene::hairItem},
-    {kGogglesCategory, &Scene::shownGooglesNo, &Scene::entryGooglesNo, &Scene::googlesSprite, &Scene::googlesVoicePlayed, &Scene::glassItem},
-    {kCapCategory, &Scene::shownCapNo, &Scene::entryCapNo, &Scene::capSprite, nullptr, &Scene::capItem},
-    {kShoesCategory, &Scene::shownShoesNo, &Scene::entryShoesNo, &Scene::shoesSprite, nullptr, &Scene::shoesItem},
-};
-
-const CategoryMembers& membersOf(const DressUpCategory& category) {
-    for (const CategoryMembers& m : kMembers)
-        if (m.code == category.code) return m;
-    return kMembers[0];
-}
-
 /// The colour of a new cap's burst, by cap number.
 struct CapColour {
     int cap;
@@ -76,6 +51,37 @@ void swapPicture(engine::Sprite* sprite, const std::string& file) {
 
 }  // namespace
 
+/// Per category: the number worn now and at entry, the sprite, the voice flag (null: no voice
+/// line), the category button's face, and how a pick is put on.
+struct Splashkin_DressUpPhase::CategoryParts {
+    int code;
+    int Scene::*shown;
+    int Scene::*entry;
+    engine::Sprite* Scene::*sprite;
+    bool Scene::*voicePlayed;
+    ZebButtonImage* Scene::*item;
+    void (Scene::*putOn)(int number);
+};
+
+const Splashkin_DressUpPhase::CategoryParts Splashkin_DressUpPhase::kCategoryParts[] = {
+    {kDressCategory, &Scene::shownDressNo, &Scene::entryDressNo, &Scene::dressSprite, &Scene::dressVoicePlayed,
+     &Scene::clothItem, &Scene::putOnDress},
+    {kHairCategory, &Scene::shownHairNo, &Scene::entryHairNo, &Scene::hairSprite, &Scene::hairVoicePlayed,
+     &Scene::hairItem, &Scene::putOnHair},
+    {kGogglesCategory, &Scene::shownGooglesNo, &Scene::entryGooglesNo, &Scene::googlesSprite,
+     &Scene::googlesVoicePlayed, &Scene::glassItem, &Scene::putOnGoggles},
+    {kCapCategory, &Scene::shownCapNo, &Scene::entryCapNo, &Scene::capSprite, nullptr, &Scene::capItem,
+     &Scene::putOnCap},
+    {kShoesCategory, &Scene::shownShoesNo, &Scene::entryShoesNo, &Scene::shoesSprite, nullptr, &Scene::shoesItem,
+     &Scene::putOnShoes},
+};
+
+const Splashkin_DressUpPhase::CategoryParts& Splashkin_DressUpPhase::partsOf(const DressUpCategory& category) {
+    for (const CategoryParts& p : kCategoryParts)
+        if (p.code == category.code) return p;
+    return kCategoryParts[0];
+}
+
 // The category buttons ---------------------------------------------------------------------------
 
 void Splashkin_DressUpPhase::ClothAction() { chooseCategory(*dressUpCategory(kDressCategory)); }
@@ -85,7 +91,7 @@ void Splashkin_DressUpPhase::CapAction() { chooseCategory(*dressUpCategory(kCapC
 void Splashkin_DressUpPhase::ShoesAction() { chooseCategory(*dressUpCategory(kShoesCategory)); }
 
 void Splashkin_DressUpPhase::chooseCategory(const DressUpCategory& category) {
-    const CategoryMembers& members = membersOf(category);
+    const CategoryParts& members = partsOf(category);
     if (members.voicePlayed && category.voiceLine && !(this->*members.voicePlayed)) {
         this->*members.voicePlayed = true;
         ZebSound::playEffect(category.voiceLine);
@@ -110,7 +116,7 @@ void Splashkin_DressUpPhase::CheackTextureChange(float) {
     if (Selection_View_Tag) return;
     const DressUpCategory* category = dressUpCategory(which_Item);
     if (!category) return;
-    const CategoryMembers& members = membersOf(*category);
+    const CategoryParts& members = partsOf(*category);
     int& shown = this->*members.shown;
     const int picked = *category->pick;
     if (picked == shown) {
@@ -124,20 +130,9 @@ void Splashkin_DressUpPhase::CheackTextureChange(float) {
         return;  // the next frame finds the numbers equal and wakes the buttons
     }
     shown = picked;
-    putOn(*category, picked);
+    (this->*members.putOn)(picked);
     Btn_Enable();
     ZebTimer::ZebUnschedule(this, &Splashkin_DressUpPhase::CheackTextureChange);
-}
-
-void Splashkin_DressUpPhase::putOn(const DressUpCategory& category, int number) {
-    switch (category.code) {
-        case kDressCategory: putOnDress(number); break;
-        case kHairCategory: putOnHair(number); break;
-        case kGogglesCategory: putOnGoggles(number); break;
-        case kCapCategory: putOnCap(number); break;
-        case kShoesCategory: putOnShoes(number); break;
-        default: break;
-    }
 }
 
 engine::ParticleSystem* Splashkin_DressUpPhase::burst(const char* file, engine::Vec2 at,
@@ -225,7 +220,7 @@ void Splashkin_DressUpPhase::putOnCap(int number) {
 
 void Splashkin_DressUpPhase::Complete_Stage(float) {
     if (completionPlayed) return;
-    for (const CategoryMembers& m : kMembers)
+    for (const CategoryParts& m : kCategoryParts)
         if (this->*m.shown == this->*m.entry) return;
     for (const DressUpCategory& c : dressUpCategories())
         if (c.isNone(*c.pick)) return;

@@ -113,10 +113,14 @@ public:
     float twistAngle = 0;
 
 private:
+    /// What the scene keeps and does per category (a table in the items' unit).
+    struct CategoryParts;
+    static const CategoryParts kCategoryParts[];
+    static const CategoryParts& partsOf(const DressUpCategory& category);
+
     /// A category button was tapped: its voice line once, the click and shake, the chooser.
     void chooseCategory(const DressUpCategory& category);
-    /// Puts the category's pick on the boy (picture, animation, sound, burst).
-    void putOn(const DressUpCategory& category, int number);
+    /// Put the category's pick on the boy (picture, animation, sound, burst).
     void putOnDress(int number);
     void putOnHair(int number);
     void putOnGoggles(int number);
