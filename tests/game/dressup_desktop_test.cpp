@@ -13,6 +13,10 @@
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "media/desktop_xvfb.h"
 
+// The session-bus link the X11 video driver opens keeps memory of its own at exit, which the leak
+// checker would report against no code of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using dressuptest::DressUpTest;
