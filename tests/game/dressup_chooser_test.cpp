@@ -70,6 +70,14 @@ TEST_F(DressUpTest, NothingInTheChooserReactsWhileItFliesInOrOut) {
     EXPECT_TRUE(startedEffects().empty());
     EXPECT_EQ(Dress_No, 1);
     EXPECT_TRUE(chooser->isVisible());
+    // The backdrop takes what the buttons do not: the cap under it is not grabbed.
+    driver.down(1, s->capSprite->position());
+    driver.frame();
+    EXPECT_FALSE(s->capGrabbed);
+    EXPECT_TRUE(s->settingButton->isVisible());
+    driver.up(1, s->capSprite->position());
+    driver.frame();
+    EXPECT_TRUE(startedEffects().empty());
 
     driver.advance(0.5);
     tapNode(chooser->closeItem);
@@ -78,8 +86,6 @@ TEST_F(DressUpTest, NothingInTheChooserReactsWhileItFliesInOrOut) {
     driver.tap(Layout::designPoint(378, 632));  // flying out: too late
     EXPECT_TRUE(startedEffects().empty());
     EXPECT_EQ(Dress_No, 1);
-    // And nothing of the scene under the backdrop is touched meanwhile.
-    EXPECT_FALSE(s->capGrabbed);
 }
 
 TEST_F(DressUpTest, APickStoresItsNumberAtOnceWithOneClick) {

@@ -124,7 +124,12 @@ protected:
         return {
             {0.1, [this] { return scene() && categoryButtonsEnabled(scene()); },
              [this, code] { click(centreOf(categoryItem(scene(), code))); }},
-            {1.3, nullptr, [this, k] { click(centreOf(newestChooser(scene())->choiceItems[size_t(k - 1)])); }},
+            {0.1,
+             [this, k] {
+                 Dressup_Class* chooser = newestChooser(scene());
+                 return chooser && chooser->isVisible() && chooser->choiceMenus[size_t(k - 1)]->isEnabled();
+             },
+             [this, k] { click(centreOf(newestChooser(scene())->choiceItems[size_t(k - 1)])); }},
         };
     }
 

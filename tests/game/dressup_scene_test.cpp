@@ -49,7 +49,7 @@ TEST_F(DressUpTest, TheFirstVisitAfterTheTitleShowsTheBoyInHisFirstOutfit) {
     EXPECT_EQ(s->entryCapNo, 3);
     EXPECT_EQ(s->entryDressNo, 1);
     EXPECT_FALSE(s->singleDragAllowed);
-    // The scene is the home handler; the feedback trigger's place is above everything.
+    // The scene is the home handler.
     EXPECT_EQ(NDKHelper::SelectorCount(kHomeSelectorGroup), 1u);
     EXPECT_EQ(Character_Selection, 1);
 }
