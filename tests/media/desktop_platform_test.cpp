@@ -329,7 +329,8 @@ TEST(DesktopWindowSize, FitsTheUsableScreenKeepingTheAspect) {
         const Size got = DesktopPlatform::fitWindowSize(c.frame, c.screen);
         EXPECT_EQ(got, c.want) << c.frame.width << "x" << c.frame.height << " on " << c.screen.width;
     }
-    EXPECT_EQ(DesktopPlatform::mirrored({100, 50}, {320, 480}), Vec2(220, 430));
+    EXPECT_EQ(DesktopPlatform::mirrored({100, 50}, {160, 240}), Vec2(220, 430));
+    EXPECT_EQ(DesktopPlatform::mirrored({100, 50}, {100, 50}), Vec2(100, 50));
 }
 
 TEST_F(DesktopPlatformTest, AFailedLaunchEndsTheRunWithAnError) {
@@ -384,50 +385,107 @@ TEST_F(DesktopPlatformTest, TheLeftMouseButtonIsOneFinger) {
     });
 }
 
+/// One expected touch event of the probe.
+struct WantTouches {
+    const char* what;
+    std::vector<int> ids;
+    std::vector<Vec2> points;
+};
+
+void expectTouches(const std::vector<Seen>& seen, const std::vector<WantTouches>& want) {
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(seen[i].what, want[i].what) << i;
+        EXPECT_EQ(seen[i].ids, want[i].ids) << i;
+        ASSERT_EQ(seen[i].points.size(), want[i].points.size()) << i;
+        for (size_t k = 0; k < want[i].points.size(); ++k) {
+            EXPECT_NEAR(seen[i].points[k].x, want[i].points[k].x, 0.01) << i;
+            EXPECT_NEAR(seen[i].points[k].y, want[i].points[k].y, 0.01) << i;
+        }
+    }
+}
+
 TEST_F(DesktopPlatformTest, CtrlWithTheMouseAddsAMirroredSecondFinger) {
     run({
         [](DesktopPlatform& p) {
-            key(p, SDLK_LCTRL);
+            key(p, SDLK_LCTRL);  // no pointer seen yet: the pivot is the frame's centre
             mouseButton(p, true, 100, 100);
             mouseMove(p, 120, 90);
             key(p, SDLK_LCTRL, false);  // let go mid-drag: the second finger lifts
             mouseMove(p, 130, 80);
-            key(p, SDLK_RCTRL);  // and presses again: it comes back
+            key(p, SDLK_RCTRL);  // and presses again: it comes back, mirrored around the press
             mouseButton(p, false, 130, 80);
         },
         [&](DesktopPlatform& p) {
             const Size frame = p.view()->frameSize();
-            auto mirror = [&](float x, float y) {
-                return gamePointOfFramePixel(p, DesktopPlatform::mirrored(p.windowToFramePixels(x, y), frame));
+            const Vec2 centre{frame.width / 2, frame.height / 2};
+            const Vec2 press = p.windowToFramePixels(100, 100);
+            auto mirror = [&](float x, float y, Vec2 pivot) {
+                return gamePointOfFramePixel(p, DesktopPlatform::mirrored(p.windowToFramePixels(x, y), pivot));
             };
             const auto seen = probe_.take();
-            ASSERT_EQ(seen.size(), 6u);
-            struct Want {
-                const char* what;
-                std::vector<int> ids;
-                std::vector<Vec2> points;
-            };
-            const Want want[] = {
-                {"began", {1, 2}, {gamePoint(p, 100, 100), mirror(100, 100)}},
-                {"moved", {1, 2}, {gamePoint(p, 120, 90), mirror(120, 90)}},
-                {"ended", {2}, {mirror(120, 90)}},
-                {"moved", {1}, {gamePoint(p, 130, 80)}},
-                {"began", {2}, {mirror(130, 80)}},
-                {"ended", {1, 2}, {gamePoint(p, 130, 80), mirror(130, 80)}},
-            };
-            for (size_t i = 0; i < 6; ++i) {
-                EXPECT_EQ(seen[i].what, want[i].what) << i;
-                EXPECT_EQ(seen[i].ids, want[i].ids) << i;
-                ASSERT_EQ(seen[i].points.size(), want[i].points.size()) << i;
-                for (size_t k = 0; k < want[i].points.size(); ++k) {
-                    EXPECT_NEAR(seen[i].points[k].x, want[i].points[k].x, 0.01) << i;
-                    EXPECT_NEAR(seen[i].points[k].y, want[i].points[k].y, 0.01) << i;
-                }
-            }
+            expectTouches(seen, {
+                                    {"began", {1, 2}, {gamePoint(p, 100, 100), mirror(100, 100, centre)}},
+                                    {"moved", {1, 2}, {gamePoint(p, 120, 90), mirror(120, 90, centre)}},
+                                    {"ended", {2}, {mirror(120, 90, centre)}},
+                                    {"moved", {1}, {gamePoint(p, 130, 80)}},
+                                    {"began", {2}, {mirror(130, 80, press)}},
+                                    {"ended", {1, 2}, {gamePoint(p, 130, 80), mirror(130, 80, press)}},
+                                });
+            ASSERT_FALSE(seen.empty());
             // Mirrored around the centre: the two fingers' midpoint is the window's centre.
             const Vec2 mid = (seen[0].points[0] + seen[0].points[1]) * 0.5f;
             EXPECT_NEAR(mid.x, 160, 0.01);
             EXPECT_NEAR(mid.y, 240, 0.01);
+        },
+    });
+}
+
+TEST_F(DesktopPlatformTest, TheMirroredFingerTurnsAroundWhereThePointerWasWhenCtrlWentDown) {
+    // Hold Ctrl over a point, press beside it and go round it: a twist about that point; go out
+    // from it: a pinch. The pivot stays while Ctrl is held, and a new Ctrl press sets a new one.
+    run({
+        [](DesktopPlatform& p) {
+            mouseMove(p, 200, 100);  // hovering, no button
+            key(p, SDLK_LCTRL);
+            mouseButton(p, true, 220, 100);
+            mouseMove(p, 200, 120);  // a quarter turn round the pivot (a twist)
+            mouseMove(p, 240, 100);  // and out: twice as far (a pinch)
+            mouseButton(p, false, 240, 100);
+            key(p, SDLK_LCTRL, false);
+            mouseMove(p, 50, 60);
+            key(p, SDLK_LCTRL);
+            mouseButton(p, true, 60, 60);
+            mouseButton(p, false, 60, 60);
+            key(p, SDLK_LCTRL, false);
+        },
+        [&](DesktopPlatform& p) {
+            const auto seen = probe_.take();
+            ASSERT_EQ(seen.size(), 6u);
+            const Vec2 pivot = gamePoint(p, 200, 100);
+            const float r0 = gamePoint(p, 220, 100).x - pivot.x;
+            struct Want {
+                size_t event;
+                float distance;  // between the two fingers, in window points
+            };
+            for (const Want& w : {Want{0, 2 * r0}, Want{1, 2 * std::abs(gamePoint(p, 200, 120).y - pivot.y)},
+                                  Want{2, 4 * r0}}) {
+                ASSERT_EQ(seen[w.event].points.size(), 2u) << w.event;
+                const Vec2 a = seen[w.event].points[0], b = seen[w.event].points[1];
+                EXPECT_NEAR((a + b).x / 2, pivot.x, 0.01) << w.event;
+                EXPECT_NEAR((a + b).y / 2, pivot.y, 0.01) << w.event;
+                EXPECT_NEAR((a - b).length(), w.distance, 0.02) << w.event;
+            }
+            // The quarter turn: the first finger went from the pivot's right to below it (window y
+            // runs down), the second from its left to above it.
+            EXPECT_NEAR(seen[1].points[0].x, pivot.x, 0.01);
+            EXPECT_LT(seen[1].points[0].y, pivot.y);
+            EXPECT_GT(seen[1].points[1].y, pivot.y);
+            // The second press mirrors around the new pivot.
+            const Vec2 second = gamePoint(p, 50, 60);
+            ASSERT_EQ(seen[4].points.size(), 2u);
+            EXPECT_NEAR((seen[4].points[0] + seen[4].points[1]).x / 2, second.x, 0.01);
+            EXPECT_NEAR((seen[4].points[0] + seen[4].points[1]).y / 2, second.y, 0.01);
         },
     });
 }
@@ -458,6 +516,37 @@ TEST_F(DesktopPlatformTest, TouchScreenFingersAreTouchesOfTheirOwn) {
             EXPECT_EQ(seen[3].ids, std::vector<int>{first});
             EXPECT_EQ(seen[4].what, "began");
             EXPECT_EQ(seen[4].ids, std::vector<int>{first});
+        },
+    });
+}
+
+TEST_F(DesktopPlatformTest, ScreenFingersMoveTogetherInOneEventAsOnADevice) {
+    // A pinch on a touch screen: SDL reports each finger's motion on its own; the game must see
+    // one move holding both fingers, or no two-finger gesture could ever be recognised.
+    run({
+        [](DesktopPlatform& p) {
+            finger(p, SDL_FINGERDOWN, 3, 1001, 0.4f, 0.5f);
+            finger(p, SDL_FINGERDOWN, 3, 1002, 0.6f, 0.5f);
+            finger(p, SDL_FINGERMOTION, 3, 1001, 0.3f, 0.5f);
+            finger(p, SDL_FINGERMOTION, 3, 1002, 0.7f, 0.5f);
+        },
+        [](DesktopPlatform& p) {
+            finger(p, SDL_FINGERMOTION, 3, 1002, 0.8f, 0.5f);  // one finger moves, the other rests
+            finger(p, SDL_FINGERUP, 3, 1002, 0.8f, 0.5f);      // its lift comes after the move
+            finger(p, SDL_FINGERMOTION, 3, 1001, 0.25f, 0.5f);
+        },
+        [&](DesktopPlatform& p) {
+            const int first = DesktopPlatform::kFirstScreenFinger;
+            const Size frame = p.view()->frameSize();
+            auto at = [&](float x, float y) { return gamePointOfFramePixel(p, {x * frame.width, y * frame.height}); };
+            expectTouches(probe_.take(), {
+                                             {"began", {first}, {at(0.4f, 0.5f)}},
+                                             {"began", {first + 1}, {at(0.6f, 0.5f)}},
+                                             {"moved", {first, first + 1}, {at(0.3f, 0.5f), at(0.7f, 0.5f)}},
+                                             {"moved", {first, first + 1}, {at(0.3f, 0.5f), at(0.8f, 0.5f)}},
+                                             {"ended", {first + 1}, {at(0.8f, 0.5f)}},
+                                             {"moved", {first}, {at(0.25f, 0.5f)}},
+                                         });
         },
     });
 }

@@ -72,7 +72,9 @@ private:
 const std::vector<KeyBinding>& DesktopPlatform::keyBindings() {
     static const std::vector<KeyBinding> keys = {
         {"Left mouse button", "one finger: press, drag, release"},
-        {"Ctrl + left mouse", "two fingers: the second mirrors the first around the window centre (pinch and twist)"},
+        {"Ctrl + left mouse",
+         "pinch and twist: hold Ctrl on the middle of the thing, press beside it, drag away or round it (a second "
+         "finger mirrors the mouse around where Ctrl went down)"},
         {"Escape, Backspace", "the back key (Backspace deletes while typing)"},
         {"F2 or S", "shake the device: one 2 g sample"},
         {"Home or F3", "the home message: back to the title"},
@@ -153,6 +155,8 @@ bool DesktopPlatform::open() {
     ro.present = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, w, h, ro);
     view_ = std::make_unique<View>(Size(float(w), float(h)));
+    // Until the pointer is seen, the second finger mirrors around the frame's centre.
+    hoverPixel_ = pivotPixel_ = Vec2{float(w) / 2, float(h) / 2};
     log("desktop: window %dx%d pixels, renderer \"%s\"", w, h, renderer_->driverName().c_str());
     SDL_StartTextInput();
     return true;
@@ -255,6 +259,7 @@ int DesktopPlatform::run(const AppFactory& factory) {
             last = now();
         }
         while (running_ && SDL_PollEvent(&event)) handle(event);
+        flushScreenFingerMoves();
         if (!running_ || inBackground_) continue;
 
         const double start = now();
@@ -357,6 +362,7 @@ void DesktopPlatform::resized() {
     cancelAllTouches();
     view_->setFrameSize(Size(float(w), float(h)));
     renderer_->setTargetSize(w, h);
+    hoverPixel_ = pivotPixel_ = Vec2{float(w) / 2, float(h) / 2};
 }
 
 void DesktopPlatform::handleKey(const SDL_Event& event, bool down) {
@@ -443,7 +449,11 @@ void DesktopPlatform::handleMouseButton(const SDL_Event& event, bool down) {
     if (down) {
         if (mouseDown_) return;
         mouseDown_ = true;
+        pressPixel_ = mousePixel_;
         mirrorDown_ = ctrlHeld_ || (SDL_GetModState() & KMOD_CTRL) != 0;
+        // Ctrl held since before the window saw it go down: the pivot is where the pointer was.
+        if (mirrorDown_ && !ctrlHeld_) pivotPixel_ = hoverPixel_;
+        hoverPixel_ = mousePixel_;
         touches(TouchPhase::Began, mouseFingers());
         return;
     }
@@ -456,22 +466,29 @@ std::vector<std::pair<int, Vec2>> DesktopPlatform::mouseFingers() const {
     std::vector<std::pair<int, Vec2>> fingers;
     if (!mouseDown_) return fingers;
     fingers.emplace_back(kMouseFinger, mousePixel_);
-    if (mirrorDown_) fingers.emplace_back(kMirrorFinger, mirrored(mousePixel_, view_->frameSize()));
+    if (mirrorDown_) fingers.emplace_back(kMirrorFinger, mirrored(mousePixel_, pivotPixel_));
     return fingers;
 }
 
 void DesktopPlatform::handleMouseMotion(const SDL_Event& event) {
-    if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ || event.motion.windowID != windowId()) return;
-    mousePixel_ = windowToFramePixels(float(event.motion.x), float(event.motion.y));
+    if (event.motion.which == SDL_TOUCH_MOUSEID || event.motion.windowID != windowId()) return;
+    hoverPixel_ = windowToFramePixels(float(event.motion.x), float(event.motion.y));
+    if (!mouseDown_) return;
+    mousePixel_ = hoverPixel_;
     touches(TouchPhase::Moved, mouseFingers());
 }
 
 void DesktopPlatform::setCtrl(bool held) {
     if (held == ctrlHeld_) return;
     ctrlHeld_ = held;
+    if (held) {
+        // The pivot: the pointer's place now; during a drag, where the drag began, so that the
+        // second finger does not land on the first.
+        pivotPixel_ = mouseDown_ ? pressPixel_ : hoverPixel_;
+    }
     if (!mouseDown_ || !view_) return;
     // Ctrl pressed or let go during a drag puts the second finger down or lifts it.
-    const Vec2 mirror = mirrored(mousePixel_, view_->frameSize());
+    const Vec2 mirror = mirrored(mousePixel_, pivotPixel_);
     if (held && !mirrorDown_) {
         touches(TouchPhase::Began, {{kMirrorFinger, mirror}});
         mirrorDown_ = true;
@@ -489,6 +506,15 @@ void DesktopPlatform::handleFinger(const SDL_Event& event) {
     const Vec2 p{std::clamp(f.x, 0.0f, 1.0f) * frame.width, std::clamp(f.y, 0.0f, 1.0f) * frame.height};
     const auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
     auto it = screenFingers_.find(key);
+    if (event.type == SDL_FINGERMOTION) {
+        // Like a device, one move event carries every finger down; moves polled together are sent
+        // as one, at the end of the poll or before the next finger goes down or up.
+        if (it == screenFingers_.end()) return;
+        it->second.last = p;
+        screenFingersMoved_ = true;
+        return;
+    }
+    flushScreenFingerMoves();
     if (event.type == SDL_FINGERDOWN) {
         if (it != screenFingers_.end()) return;
         // The lowest id not in use, so ids stay small however many touches come and go.
@@ -504,18 +530,28 @@ void DesktopPlatform::handleFinger(const SDL_Event& event) {
     }
     if (it == screenFingers_.end()) return;
     it->second.last = p;
-    if (event.type == SDL_FINGERMOTION) {
-        touches(TouchPhase::Moved, {{it->second.id, p}});
-    } else {
-        touches(TouchPhase::Ended, {{it->second.id, p}});
-        screenFingers_.erase(it);
-    }
+    touches(TouchPhase::Ended, {{it->second.id, p}});
+    screenFingers_.erase(it);
+}
+
+std::vector<std::pair<int, Vec2>> DesktopPlatform::screenFingersDown() const {
+    std::vector<std::pair<int, Vec2>> fingers;
+    for (const auto& [k, finger] : screenFingers_) fingers.emplace_back(finger.id, finger.last);
+    std::sort(fingers.begin(), fingers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return fingers;
+}
+
+void DesktopPlatform::flushScreenFingerMoves() {
+    if (!screenFingersMoved_) return;
+    screenFingersMoved_ = false;
+    touches(TouchPhase::Moved, screenFingersDown());
 }
 
 void DesktopPlatform::cancelAllTouches() {
     if (!view_) return;
     std::vector<std::pair<int, Vec2>> down = mouseFingers();
-    for (const auto& [k, finger] : screenFingers_) down.emplace_back(finger.id, finger.last);
+    for (const auto& finger : screenFingersDown()) down.push_back(finger);
+    screenFingersMoved_ = false;  // the cancel carries the last places
     touches(TouchPhase::Cancelled, down);
     mouseDown_ = mirrorDown_ = false;
     screenFingers_.clear();

@@ -59,8 +59,10 @@ struct KeyBinding {
 /// Runs an application in a window until the window is closed.
 ///
 /// Input as a device gives it: the left mouse button is one finger (id kMouseFinger); with Ctrl
-/// held a second finger (kMirrorFinger) mirrors it around the window centre, so dragging pinches
-/// and twists; touch-screen fingers are touches of their own. Escape and Backspace are the back
+/// held a second finger (kMirrorFinger) mirrors it around a pivot, so dragging pinches and twists:
+/// the pivot is where the pointer was when Ctrl went down, or where the drag began when Ctrl comes
+/// during a drag (the frame's centre before the pointer is seen). Touch-screen fingers are touches
+/// of their own, and like a device's, one move event carries every screen finger down. Escape and Backspace are the back
 /// key (Backspace deletes a character while an edit box has the focus), F2 or S one shake sample
 /// of 2 g, Home or F3 the home message, F1 or H the help panel; typed text and Return go to the
 /// focused edit box. Losing the focus or minimising is going to the background; getting it back
@@ -114,8 +116,10 @@ public:
     /// The window size that shows the frame whole within the usable screen (never larger than
     /// the frame; the aspect ratio kept).
     static Size fitWindowSize(Size frame, Size usableScreen);
-    /// The point a mirrored second finger takes: p reflected through the frame's centre.
-    static Vec2 mirrored(Vec2 p, Size frame) { return {frame.width - p.x, frame.height - p.y}; }
+    /// The point a mirrored second finger takes: p reflected through the pivot.
+    static Vec2 mirrored(Vec2 p, Vec2 pivot) { return {2 * pivot.x - p.x, 2 * pivot.y - p.y}; }
+    /// The point the second finger mirrors around now, in frame pixels.
+    Vec2 pivot() const { return pivotPixel_; }
     static const std::vector<KeyBinding>& keyBindings();
 
 private:
@@ -134,6 +138,10 @@ private:
     /// The mouse's fingers now down: its own, and the mirrored one while that is down.
     std::vector<std::pair<int, Vec2>> mouseFingers() const;
     void cancelAllTouches();
+    /// The screen fingers down, by id.
+    std::vector<std::pair<int, Vec2>> screenFingersDown() const;
+    /// Sends the screen fingers' moves gathered since the last one, as one event.
+    void flushScreenFingerMoves();
     void updateBackground();
     void resized();
     void shake();
@@ -157,6 +165,10 @@ private:
     bool focused_ = true, minimized_ = false, inBackground_ = false;
     bool mouseDown_ = false, mirrorDown_ = false, ctrlHeld_ = false;
     Vec2 mousePixel_;
+    Vec2 hoverPixel_;  // the pointer's last place over the window, button up or down
+    Vec2 pressPixel_;  // where the mouse button went down
+    Vec2 pivotPixel_;  // what the mirrored finger mirrors around
+    bool screenFingersMoved_ = false;
     struct ScreenFinger {
         int id;
         Vec2 last;
