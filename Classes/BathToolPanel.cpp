@@ -59,6 +59,9 @@ const BathTool& BathView::tool(int n) {
 
 int BathView::fetch_tool_tag(ZebButtonImage* item) {
     const int n = item ? item->fetchTag() - 1000 : 0;
+    // A second finger on a button while a tool is out of the panel changes nothing: taking the
+    // new one would leave the tool in the hand lying where it is, its button gone for good.
+    if (pickedTool >= 1 && pickedTool <= 11 && !menuInUse(tool(pickedTool))->isVisible()) return pickedTool;
     pickedTool = n >= 1 && n <= 11 ? n : 0;
     return pickedTool;
 }
