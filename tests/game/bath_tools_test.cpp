@@ -119,12 +119,15 @@ TEST_F(BathTest, ASecondFingerOnAnotherButtonLeavesTheToolInTheHandPicked) {
 }
 
 TEST_F(BathTest, AFinishedToolOnlyFollowsTheFingerAndFliesBack) {
-    openPanel({1});
+    openPanel();
+    // The comb's task counts as done while its dirt is still in the hair.
+    fully_finished_tool[1] = 1;
     pressTool(1);
     move(220, 750);
     expectNear(bath->combUse->position(), d(220, 750));
     EXPECT_EQ(count(startedEffects(), "comb.ogg"), 0);
-    EXPECT_FALSE(parked(bath->hairDirt[0]) && bath->hairDirt[0]->positionX() > 0) << "no piece moved";
+    EXPECT_EQ(bath->hairDirtRemoved[0], 0);
+    expectNear(bath->hairDirt[0]->position(), d(220, 750));
     up(220, 750);
     driver.advance(0.6);
     EXPECT_TRUE(parked(bath->combUse));
