@@ -5,7 +5,6 @@
 #include "GameState.h"
 #include "Layout.h"
 #include "ZebActions.h"
-#include "engine/actions/Animation.h"
 #include "ZebArray.h"
 #include "ZebBeganMenu2.h"
 #include "ZebFrameAnimation.h"
@@ -14,6 +13,7 @@
 #include "ZebSound.h"
 #include "ZebString.h"
 #include "ZebTimer.h"
+#include "engine/actions/Animation.h"
 
 namespace {
 
