@@ -49,6 +49,76 @@ TEST_F(BathTest, AFreshBathOpensDirtyWithTheHandOnTheClothesAndThePanelAway) {
     EXPECT_EQ(bath->combUse->positionX(), BathView::atX(20000));
 }
 
+TEST_F(BathTest, TheNodesStandWhereTheSceneDrawsThem) {
+    openBath();
+    enum Scale { Axis, Base, One };
+    struct Row {
+        const char* name;
+        engine::Node* node;
+        const char* picture;
+        engine::Node* parent;
+        engine::Vec2 at;  // design point
+        Scale scale;
+        float factorX, factorY;
+        int z;
+        bool visible;
+    };
+    const float w = Layout::scaleX(), h = Layout::scaleY(), m = Layout::baseScale();
+    const Row rows[] = {
+        {"background", bath->background, "Bathview_bg.jpg", bath, {384, 512}, Axis, 1, 1, 0, true},
+        {"drum", bath->machinePart2, "washing_machine_part2.png", bath, {610, 280}, Base, 1, 1, 0, false},
+        {"door", bath->machineDoor, "washing_machine_door_close.png", bath, {610, 280}, Base, 1, 1, 2, true},
+        {"body", bath->bodySprite, "CHARACTER_1_BODY.png", bath->bodyLayer, {300, 350}, Axis, 1, 1, 0, true},
+        {"sponge spot 3", bath->spongeDirt[2], "soap_Dust-1.png", bath->bodyLayer, {320, 500}, Axis, 1, 1, 0, true},
+        {"sponge hint 9", bath->spongeHints[8], "hint_image.png", bath->bodyLayer, {370, 230}, Base, 1, 1, 10, false},
+        {"sponge bubble 1", bath->spongeBubbles[0], "soap_Bubbles.png", bath, {230, 460}, Base, 1, 1, 0, false},
+        {"cut hint 4", bath->tubeHints[3], "hint_image.png", bath->bodyLayer, {360, 270}, Base, 0.8f, 0.8f, 10, false},
+        {"thorn 4", bath->thorns[3], "Pluckr2-Remove-.png", bath->bodyLayer, {380, 270}, Axis, 1, 1, 0, true},
+        {"face", bath->faceSprite, "char1_sad_face.png", bath, {340, 700}, Base, 1, 1, 0, true},
+        {"hair dirt 5", bath->hairDirt[4], "Dirt-Hair-4.png", bath, {400, 820}, Axis, 1, 1, 0, true},
+        {"soap bubble 8", bath->soapBubbles[7], "soap_Bubbles.png", bath, {360, 605}, Axis, 0.6f, 0.6f, 0, false},
+        {"clothes to drag", bath->clothDrag, "Wash-Cloth_char1.png", bath, {20000, 2000}, Axis, 0.3f, 0.3f, 20, true},
+        {"ear zoom", bath->earZoomView, "Ear-Zoom-View.png", bath->earLayer, {384, 620}, Axis, 1.1f, 1, 0, true},
+        {"ear spot 1", bath->earDust[0], "Ear_Dust-4.png", bath->earLayer, {240, 610}, Axis, 1, 1, 0, true},
+        {"nail tip 5", bath->cutNails[4], "Cut Nail 5.png", bath->nailLayer, {595, 590}, Axis, 1, 1, 0, false},
+        {"cutter in the view", bath->nailCutterUse, "Nial-Cutter-Use-1.png", bath, {20000, 20000}, Axis, 1, 1, 4, true},
+        {"mouth", bath->mouth, "Mouth.png", bath->teethLayer, {370, 640}, Base, 1, 1, 0, true},
+        {"foam 16", bath->toothBubbles[15], "tooth_brush_Bubbles.png", bath->teethLayer, {130, 545}, Axis, 1, 1, 0,
+         false},
+        {"foam 15", bath->toothBubbles[14], "tooth_brush_Bubbles.png", bath->teethLayer, {620, 620}, Axis, 1, 1, 0,
+         false},
+        {"plate", bath->handPlate, "Hand_Plate.png", bath, {1200, 600}, Axis, 1, 1, 9, true},
+        {"tub", bath->tub, "Tub.png", bath, {170, 120}, Axis, 1, 1, 9, true},
+        {"hand", bath->handIndicator, "Hand-Indicator.png", bath, {480, 360}, Axis, 1, 1, 15, true},
+        {"magnifier", bath->magnifier, "Magnifying-Glass.png", bath, {384, 530}, One, 0, 0, 11, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.node, nullptr);
+        EXPECT_EQ(r.node->pictureName(), r.picture);
+        EXPECT_EQ(r.node->parent(), r.parent);
+        expectNear(r.node->position(), d(r.at.x, r.at.y));
+        const float sx = r.scale == Axis ? w : r.scale == Base ? m : 1;
+        const float sy = r.scale == Axis ? h : r.scale == Base ? m : 1;
+        EXPECT_FLOAT_EQ(r.node->scaleX(), r.factorX * sx);
+        EXPECT_FLOAT_EQ(r.node->scaleY(), r.factorY * sy);
+        EXPECT_EQ(r.node->zOrder(), r.z);
+        EXPECT_EQ(r.node->isVisible(), r.visible);
+    }
+    // The clothes' dust sits in the clothes' own pixels.
+    expectNear(bath->clothDust->position(), {130, 180});
+    EXPECT_EQ(bath->clothDust->parent(), bath->cloth);
+    // The close-ups start shrunk to nothing; the panel is 60 design units wide, full height.
+    EXPECT_FLOAT_EQ(bath->earLayer->scaleX(), 0);
+    EXPECT_EQ(bath->earLayer->zOrder(), 10);
+    EXPECT_FLOAT_EQ(bath->nailLayer->scaleY(), 0);
+    EXPECT_FLOAT_EQ(bath->panelLayer->contentSize().width, d(60, 0).x);
+    EXPECT_FLOAT_EQ(bath->panelLayer->contentSize().height, Layout::winSize().height);
+    expectNear(bath->toolMenus[1]->position(), {d(30, 0).x, Layout::winSize().height - d(0, 360).y});
+    EXPECT_EQ(bath->showerParticle->zOrder(), 8);
+    expectNear(bath->showerParticle->position(), d(33000, 91500));
+}
+
 TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
     struct Case {
         const char* name;
