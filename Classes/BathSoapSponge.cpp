@@ -15,15 +15,15 @@ bool allParkedExactly(std::span<ZebImage*> spots) {
     return true;
 }
 
-}  // namespace
-
 /// The hand points at the shower: the bubbles are to be rinsed.
-static void pointAtShower(BathView& view) {
+void pointAtShower(BathView& view) {
     view.handIndicator->applyFlipX(false);
     engine::Vec2 shower = BathView::at(460, 980);
     shower.y += view.tallOffset;
     view.handIndicator->setPosition(shower);
 }
+
+}  // namespace
 
 // Soap -------------------------------------------------------------------------------------------
 
