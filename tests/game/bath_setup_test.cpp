@@ -159,7 +159,9 @@ TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
             expectNear(bath->handIndicator->position(), d(460, 980));
             EXPECT_EQ(bath->handIndicator->rotation(), 0);
         }
-        if (c.panelIn) EXPECT_TRUE(parked(bath->handIndicator));
+        if (c.panelIn) {
+            EXPECT_TRUE(parked(bath->handIndicator));
+        }
         // Each finished task's dirt is gone.
         EXPECT_EQ(bath->hairDirt[0]->positionX() <= -BathView::atX(20000), isDone(1));
         EXPECT_EQ(bath->hairDirtMain->opacity(), isDone(1) ? 0 : 255);
