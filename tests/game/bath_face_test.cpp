@@ -74,7 +74,9 @@ TEST_F(BathTest, EveryExpressionComesUpFromTheSeededRandomSource) {
         const int id = bath->expressionId;
         ASSERT_GE(id, 1);
         ASSERT_LE(id, 6);
-        if (i == 0) EXPECT_EQ(before, 0) << "not before 5 s";
+        if (i == 0) {
+            EXPECT_EQ(before, 0) << "not before 5 s";
+        }
         EXPECT_EQ(bath->faceSprite->pictureName(), expressions[id - 1].first) << "expression " << id;
         repeated = repeated || id == previous;
         previous = id;
