@@ -1,0 +1,31 @@
+#pragma once
+// The bath's tool panel as data: one row per tool button.
+
+#include "engine/base/Geometry.h"
+
+class BathView;
+class ZebImage;
+
+/// Which soap and sponge bubbles a tool clears from the kid on its first move.
+enum class BubbleClear { None, Both, Sponge, Soap };
+
+/// One tool button of the panel and what the tool does in the hand.
+struct BathTool {
+    using Step = void (BathView::*)();
+
+    int number;                 ///< 1 to 11; the button's tag is 1000 + number
+    const char* button;         ///< the button's picture (both states)
+    int page;                   ///< 1 or 2
+    float offsetFromTop;        ///< design units from the top of the panel layer
+    bool perAxisScale;          ///< the button's scale: per-axis, else base
+    ZebImage* BathView::*inHand;  ///< the picture under the finger
+    engine::Vec2 putBackTarget;   ///< design point the tool flies back to
+    int entry;                  ///< its completion flag in fully_finished_tool
+    int menuInUse;              ///< the button hidden while the tool is out (the ice: the cube, 7)
+    int recordedAs;             ///< what lastTool becomes on the put-back (the ice: 6)
+    BubbleClear clears;
+    Step firstMove;             ///< the tool's own first-move work (null: none)
+    Step follow;                ///< each move, before the completion test (null: the picture follows)
+    Step work;                  ///< each move while the task is not done (null: none)
+    Step putBack;               ///< its own put-back work (null: the hand is parked)
+};
