@@ -95,15 +95,20 @@ void UserDefaults::load() {
     entries_.clear();
     const std::string& path = loadedPath_;
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;  // first run: nothing stored yet
+    if (!fs::exists(path, ec) && !fs::is_symlink(path, ec)) return;  // first run: nothing stored yet
 
-    const auto content = FileUtils::readFile(path);
+    std::string why;
+    const auto content = FileUtils::readFile(path, &why);
+    if (!content) {
+        // Not a store at all (a directory, a device, a FIFO, a huge file): it is left where it
+        // is, untouched, and the game runs on its defaults.
+        log("UserDefaults: %s cannot be read (%s); using the defaults", path.c_str(), why.c_str());
+        return;
+    }
 
     std::string problem;
     pugi::xml_document doc;
-    if (!content) {
-        problem = "cannot be read";
-    } else {
+    {
         pugi::xml_parse_result result = doc.load_buffer(content->data(), content->size(), kParseFlags);
         if (!result) problem = std::string("is not valid XML (") + result.description() + ")";
         else if (!doc.child(kRootName)) problem = "has no <userDefaults> element";

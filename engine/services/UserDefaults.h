@@ -19,7 +19,9 @@ struct DefaultsEntry {
 /// The user-defaults store. Loaded from the file on first use; set* changes memory only and flush()
 /// writes the file atomically (temporary file, fsync, rename), so a crash or a failed write during
 /// a flush leaves the previous file whole. A file that cannot be read as the store is logged, kept
-/// aside as "UserDefault.xml.bad" and the store starts empty.
+/// aside as "UserDefault.xml.bad" and the store starts empty. A name that is no readable regular
+/// file (a directory, a device, a FIFO, a file over the size limit) is logged and left alone,
+/// and the game runs on its defaults.
 class UserDefaults {
 public:
     static UserDefaults& instance();
