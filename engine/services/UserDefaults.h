@@ -2,6 +2,7 @@
 // Typed values by key, kept in memory and persisted to "UserDefault.xml" in the writable directory.
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,14 @@ struct DefaultsEntry {
     DefaultsType type = DefaultsType::String;
     std::string text;
     bool operator==(const DefaultsEntry&) const = default;
+
+    /// The text read as each kind, exactly as the store's getters read it; nothing when it does
+    /// not read as that kind (a getter then gives its fallback): "true"/"1" and "false"/"0";
+    /// whole decimal numbers within int; decimal reals within float or double.
+    std::optional<bool> asBool() const;
+    std::optional<int> asInt() const;
+    std::optional<float> asFloat() const;
+    std::optional<double> asDouble() const;
 };
 
 /// The user-defaults store. Loaded from the file on first use; set* changes memory only and flush()
@@ -58,6 +67,7 @@ private:
     UserDefaults() = default;
     void ensureLoaded();
     void load();
+    const DefaultsEntry* find(const std::string& key);
     void set(const std::string& key, DefaultsType type, std::string text);
 
     std::string loadedPath_;  // the file the entries came from; empty until loaded
