@@ -195,12 +195,14 @@ double CheckedNumbers::real(const std::string& key, double fallback, double lo, 
 
 int CheckedNumbers::integer(const std::string& key, int fallback, int lo, int hi) const {
     // Read as a double: exact for every int, and a huge value stays huge instead of wrapping.
+    auto t = text(key);
+    if (!t) return fallback;
     const double v = real(key, fallback, -1e300, 1e300);
     const double whole = std::trunc(v);
     if (whole < lo || whole > hi) {
         char why[96];
         std::snprintf(why, sizeof why, "is outside %d to %d", lo, hi);
-        refuse(key, *text(key), why, fallback);
+        refuse(key, *t, why, fallback);
         return fallback;
     }
     return static_cast<int>(whole);
