@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <jansson.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -38,15 +39,58 @@ json_t* real(double v) {
     return json_real(r);
 }
 
+/// The length of the well-formed UTF-8 sequence at s[i] (no overlong forms, surrogates or
+/// code points past U+10FFFF), or 0.
+size_t utf8SequenceAt(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    else return 0;
+    if (i + n > s.size() || b(i + 1) < lo || b(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string visibleText(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        if (size_t n = utf8SequenceAt(s, i); n > 0 && s[i] != '\0') {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            const auto c = static_cast<unsigned char>(s[i++]);
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+namespace {
+
 json_t* str(const std::string& s) {
-    // Jansson refuses text that is not UTF-8; such text (a broken file name) is shown escaped.
-    if (json_t* j = json_stringn(s.data(), s.size())) return j;
-    std::string safe;
-    for (unsigned char c : s) safe += c < 0x80 ? static_cast<char>(c) : '?';
-    return json_stringn(safe.data(), safe.size());
+    // Jansson takes UTF-8 only; other bytes (a broken file name, a key written by another
+    // program) are shown as \xNN rather than dropped.
+    const std::string shown = visibleText(s);
+    return json_stringn(shown.data(), shown.size());
 }
 
 void set(json_t* object, const char* key, json_t* value) { json_object_set_new(object, key, value); }
+/// Keys may be any bytes: shown the way str shows text.
+void set(json_t* object, const std::string& key, json_t* value) {
+    json_object_set_new(object, visibleText(key).c_str(), value);
+}
 
 /// An object of the fields in the order given.
 json_t* object(std::initializer_list<std::pair<const char*, json_t*>> fields) {
@@ -131,25 +175,27 @@ const char* defaultsTypeName(engine::DefaultsType type) {
     return "string";
 }
 
-/// A defaults entry as the JSON value of its kind; the text when it does not read as one.
+/// A defaults entry as the game reads it: the JSON value of its kind, read as the store's
+/// getters read it; the text when it does not read as one (the game then gets its fallback).
 json_t* defaultsValue(const engine::DefaultsEntry& e) {
-    char* end = nullptr;
     switch (e.type) {
         case engine::DefaultsType::Bool:
-            if (e.text == "true") return json_true();
-            if (e.text == "false") return json_false();
+            if (auto v = e.asBool()) return json_boolean(*v);
             break;
-        case engine::DefaultsType::Int: {
-            long long v = std::strtoll(e.text.c_str(), &end, 10);
-            if (!e.text.empty() && end && *end == '\0') return json_integer(v);
+        case engine::DefaultsType::Int:
+            if (auto v = e.asInt()) return json_integer(*v);
             break;
-        }
         case engine::DefaultsType::Float:
-        case engine::DefaultsType::Double: {
-            double v = std::strtod(e.text.c_str(), &end);
-            if (!e.text.empty() && end && *end == '\0' && std::isfinite(v)) return json_real(v);
+            // The shortest decimal that reads back as that float, so 0.1f shows as 0.1.
+            if (auto v = e.asFloat(); v && std::isfinite(*v)) {
+                char buffer[32];
+                auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *v);
+                return json_real(ec == std::errc() ? std::strtod(std::string(buffer, end).c_str(), nullptr) : *v);
+            }
             break;
-        }
+        case engine::DefaultsType::Double:
+            if (auto v = e.asDouble(); v && std::isfinite(*v)) return json_real(*v);
+            break;
         case engine::DefaultsType::String: break;
     }
     return str(e.text);
@@ -221,8 +267,8 @@ std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs)
     json_t* defaults = json_object();
     json_t* defaultTypes = json_object();
     for (const auto& [key, entry] : snap.defaults) {
-        set(defaults, key.c_str(), defaultsValue(entry));
-        set(defaultTypes, key.c_str(), str(defaultsTypeName(entry.type)));
+        set(defaults, key, defaultsValue(entry));
+        set(defaultTypes, key, str(defaultsTypeName(entry.type)));
     }
     set(r, "defaults", defaults);
     set(r, "defaultTypes", defaultTypes);

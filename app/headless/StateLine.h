@@ -23,6 +23,10 @@ struct StateInputs {
 /// urls, messages, http, defaults, tree. Takes the effects and Java calls since the last one.
 std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs);
 
+/// The text as it shows in a state line: valid UTF-8 as it is, every other byte (and NUL) as
+/// the four characters \xNN.
+std::string visibleText(const std::string& text);
+
 /// The C++ class of a node, without the engine's namespace ("MainScreen", "Sprite").
 std::string className(const engine::Node& node);
 

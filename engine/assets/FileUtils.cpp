@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -121,12 +121,14 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
-    if (!isRegularFile(path)) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
         log("FileUtils: missing asset '%s' (looked in %s)", name.c_str(), assetDir_.c_str());
         return std::nullopt;
     }
-    auto data = readFile(path);
-    if (!data) log("FileUtils: cannot read asset '%s': %s", name.c_str(), std::strerror(errno));
+    std::string why;
+    auto data = readFile(path, &why);
+    if (!data) log("FileUtils: cannot read asset '%s': %s", name.c_str(), why.c_str());
     return data;
 }
 
@@ -158,8 +160,12 @@ bool FileUtils::isWritableFileExist(const std::string& name) const {
 
 std::optional<std::vector<uint8_t>> FileUtils::readWritableFile(const std::string& name) const {
     std::string path = writablePathForFilename(name);
-    if (path.empty() || !isRegularFile(path)) return std::nullopt;
-    return readFile(path);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;  // not written yet
+    std::string why;
+    auto data = readFile(path, &why);
+    if (!data) log("FileUtils: cannot read '%s': %s", path.c_str(), why.c_str());
+    return data;
 }
 
 bool FileUtils::writeWritableFile(const std::string& name, const void* data, size_t size) const {
@@ -208,11 +214,48 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     return true;
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path, std::string* error,
+                                                       size_t maxBytes) {
+    auto fail = [&](std::string why) -> std::optional<std::vector<uint8_t>> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    // Non-blocking, so that opening a FIFO returns at once; the kind is then checked on the open
+    // file itself, so it cannot change between the check and the read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) {
+        const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "not a regular file";
+        return fail(std::string("it is ") + kind + ", not a regular file");
+    }
+    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes)
+        return fail("it has " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+                    " allowed");
+    std::vector<uint8_t> data;
+    data.reserve(size_t(st.st_size));
+    // Reads to the end even when the file grew since fstat, but never past the limit.
+    uint8_t chunk[1 << 14];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::strerror(errno));
+        }
+        if (n == 0) break;
+        if (data.size() + size_t(n) > maxBytes)
+            return fail("it grew past the " + std::to_string(maxBytes) + " bytes allowed");
+        data.insert(data.end(), chunk, chunk + n);
+    }
     return data;
 }
 

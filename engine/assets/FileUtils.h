@@ -11,11 +11,18 @@ namespace engine {
 /// Finds assets by bare file name and reads and writes the game's own files.
 /// The two directories are configuration: an engine reset keeps them.
 ///
+/// Only regular files are read, and only up to kMaxFileBytes: a name that is a directory, a
+/// device (a link to /dev/zero), a FIFO or an oversized file is refused with a reason instead of
+/// blocking, reading without end or filling memory.
+///
 /// Names are trusted no further than the directory they belong to: a name that would resolve
 /// outside it (an absolute path elsewhere, "..") is refused with a log line, because asset and
 /// file names can come from data files (sheets name their picture, particle files their texture).
 class FileUtils {
 public:
+    /// Largest file read whole (the biggest picture the renderer takes, 4096 x 4096, fits).
+    static constexpr size_t kMaxFileBytes = size_t(64) << 20;
+
     static FileUtils& instance();
 
     // Assets --------------------------------------------------------------------------------------
@@ -55,7 +62,10 @@ public:
     /// Writes path + ".tmp", flushes it to disk, then renames it over path (and syncs the
     /// directory), so a crash or a failed write never leaves a half-written file behind.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
-    static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
+    /// The whole regular file at a full path; nothing when it is not a regular file, is larger
+    /// than maxBytes or cannot be read, with the reason in *error (nothing is logged here).
+    static std::optional<std::vector<uint8_t>> readFile(const std::string& path, std::string* error = nullptr,
+                                                        size_t maxBytes = kMaxFileBytes);
 
 private:
     FileUtils();

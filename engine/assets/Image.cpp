@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -85,11 +86,27 @@ std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string
     };
     if (!data || size == 0) return fail("no data");
     if (size > size_t(INT32_MAX)) return fail("file too large");
+    // The header first: a small file may declare a picture of gigabytes.
+    std::string why;
+    auto header = readPictureHeader(data, size, &why);
+    if (!header) return fail(why);
+    if (!pictureSizeAllowed(header->width, header->height, &why)) return fail("refused: " + why);
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());
-    SurfacePtr decoded(IMG_Load_RW(rw, 1));
-    if (!decoded) return fail(IMG_GetError());
+    // The decoder of the format the header names, so that nothing else sniffs the bytes.
+    SurfacePtr decoded;
+    switch (header->format) {
+        case PictureFormat::Png: decoded.reset(IMG_LoadPNG_RW(rw)); break;
+        case PictureFormat::Jpeg: decoded.reset(IMG_LoadJPG_RW(rw)); break;
+        case PictureFormat::Bmp: decoded.reset(IMG_LoadBMP_RW(rw)); break;
+        case PictureFormat::Tiff: decoded.reset(IMG_LoadTIF_RW(rw)); break;
+    }
+    SDL_RWclose(rw);
+    if (!decoded) return fail(std::string(pictureFormatName(header->format)) + ": " + IMG_GetError());
+    if (decoded->w != header->width || decoded->h != header->height)
+        return fail("decoded as " + std::to_string(decoded->w) + " x " + std::to_string(decoded->h) +
+                    " though its header says " + std::to_string(header->width) + " x " + std::to_string(header->height));
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return fail(SDL_GetError());
     const int w = rgba->w, h = rgba->h;

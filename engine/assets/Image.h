@@ -17,8 +17,9 @@ public:
     /// Takes ownership of the pixels; their size must be width * height * 4.
     Image(int width, int height, std::vector<uint8_t> rgba);
 
-    /// Decodes a PNG, JPEG or any other format the image library knows; nothing on failure
-    /// (the reason goes to *error when given).
+    /// Decodes a PNG, JPEG, BMP or TIFF picture; nothing on failure (the reason goes to *error
+    /// when given). The header is read first: a picture over the limits of PictureHeader.h is
+    /// refused before any pixel memory is taken, and so is a format whose size cannot be read.
     static std::optional<Image> decode(const uint8_t* data, size_t size, std::string* error = nullptr);
     /// Reads and decodes an asset by name; nothing (and a log line) when missing or undecodable.
     static std::optional<Image> fromAsset(const std::string& name);

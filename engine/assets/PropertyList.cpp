@@ -3,6 +3,9 @@
 #include <pugixml.hpp>
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/assets/FileUtils.h"
@@ -148,6 +151,61 @@ Array* PropertyList::arrayFromFile(const std::string& name) {
     auto* array = dynamic_cast<Array*>(root);
     if (!array) log("PropertyList: rejected '%s': its root is not an array", name.c_str());
     return array;
+}
+
+CheckedNumbers::CheckedNumbers(const Dictionary* dictionary, std::string fileName)
+    : dictionary_(dictionary), fileName_(std::move(fileName)) {}
+
+std::optional<std::string> CheckedNumbers::text(const std::string& key) const {
+    auto* s = dictionary_ ? dynamic_cast<String*>(dictionary_->objectForKey(key)) : nullptr;
+    if (!s) return std::nullopt;
+    return s->text();
+}
+
+void CheckedNumbers::refuse(const std::string& key, const std::string& text, const char* why, double fallback) const {
+    ++refused_;
+    const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    log("PropertyList: '%s': %s '%s' %s; using %g", fileName_.c_str(), key.c_str(), shown.c_str(), why, fallback);
+}
+
+double CheckedNumbers::real(const std::string& key, double fallback, double lo, double hi) const {
+    auto t = text(key);
+    if (!t) return fallback;
+    const char* start = t->c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(start, &end);
+    while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (end == start || !end || *end != '\0') {
+        refuse(key, *t, "is not a number", fallback);
+        return fallback;
+    }
+    if (!std::isfinite(v) || errno == ERANGE) {
+        refuse(key, *t, "is not a finite number", fallback);
+        return fallback;
+    }
+    if (v < lo || v > hi) {
+        char why[96];
+        std::snprintf(why, sizeof why, "is outside %g to %g", lo, hi);
+        refuse(key, *t, why, fallback);
+        return fallback;
+    }
+    return v;
+}
+
+int CheckedNumbers::integer(const std::string& key, int fallback, int lo, int hi) const {
+    // Read as a double: exact for every int, and a huge value stays huge instead of wrapping.
+    auto t = text(key);
+    if (!t) return fallback;
+    const double v = real(key, fallback, -1e300, 1e300);
+    const double whole = std::trunc(v);
+    if (whole < lo || whole > hi) {
+        char why[96];
+        std::snprintf(why, sizeof why, "is outside %d to %d", lo, hi);
+        refuse(key, *t, why, fallback);
+        return fallback;
+    }
+    return static_cast<int>(whole);
 }
 
 namespace {

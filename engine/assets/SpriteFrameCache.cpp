@@ -1,6 +1,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/assets/PropertyList.h"
@@ -25,12 +26,10 @@ struct FrameSpec {
 // Reads one frame entry of any of the sheet formats (0: separate numbers; 1 and 2: "frame",
 // "offset", "rotated", "sourceSize"; 3: "textureRect", "spriteOffset", "textureRotated",
 // "spriteSourceSize"). Nothing when the entry lacks its rectangle.
-std::optional<FrameSpec> readFrame(const Dictionary& d, const std::string& name, const std::string& sheet) {
+// Each failure is reported through bad(why).
+template <class Bad>
+std::optional<FrameSpec> readFrame(const Dictionary& d, Bad bad) {
     FrameSpec f;
-    auto bad = [&](const char* why) -> std::optional<FrameSpec> {
-        log("SpriteFrameCache: skipped frame '%s' of '%s': %s", name.c_str(), sheet.c_str(), why);
-        return std::nullopt;
-    };
     auto boolOf = [&](const char* key) {
         auto* s = dynamic_cast<String*>(d.objectForKey(key));
         return s && s->boolValue();
@@ -65,6 +64,14 @@ std::optional<FrameSpec> readFrame(const Dictionary& d, const std::string& name,
         !std::isfinite(f.rect.origin.y) || !std::isfinite(f.rect.size.width) || !std::isfinite(f.rect.size.height))
         return bad("bad frame rectangle");
     return f;
+}
+
+// A rotated frame covers its height across and its width down the picture.
+bool insidePicture(const FrameSpec& f, const Texture& texture) {
+    const float across = f.rotated ? f.rect.size.height : f.rect.size.width;
+    const float down = f.rotated ? f.rect.size.width : f.rect.size.height;
+    return f.rect.origin.x >= 0 && f.rect.origin.y >= 0 && f.rect.origin.x + across <= float(texture.pixelsWide()) &&
+           f.rect.origin.y + down <= float(texture.pixelsHigh());
 }
 
 std::string siblingPath(const std::string& plistName, const std::string& file) {
@@ -128,25 +135,41 @@ bool SpriteFrameCache::loadSheet(const std::string& plistName, const std::string
         log("SpriteFrameCache: rejected '%s': its picture '%s' does not load", plistName.c_str(), pictureName.c_str());
         return false;
     }
-    addSpriteFramesWithDictionary(sheet, texture);
+    addSpriteFramesWithDictionary(sheet, texture, plistName);
     loadedSheets_.insert(plistName);
     return true;
 }
 
-int SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Texture* texture) {
+int SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Texture* texture, const std::string& sheetName) {
     if (!sheet || !texture) return 0;
     Dictionary* frames = sheet->dictionaryForKey("frames");
     if (!frames) return 0;
+    const std::string& shown = sheetName.empty() ? texture->fileName() : sheetName;
     int added = 0;
     for (const auto& [name, obj] : frames->items()) {
         if (frames_.count(name)) continue;  // a frame in use keeps its identity
+        // One line per bad frame of a sheet, however often the sheet is loaded again.
+        auto bad = [&, &name = name](const std::string& why) -> std::optional<FrameSpec> {
+            if (reportedFrames_.emplace(shown, name).second)
+                log("SpriteFrameCache: refused frame '%s' of sheet '%s': %s", name.c_str(), shown.c_str(), why.c_str());
+            return std::nullopt;
+        };
         auto* entry = dynamic_cast<Dictionary*>(obj);
         if (!entry) {
-            log("SpriteFrameCache: skipped frame '%s': not a dict", name.c_str());
+            bad("not a dict");
             continue;
         }
-        auto spec = readFrame(*entry, name, texture->fileName());
+        auto spec = readFrame(*entry, bad);
         if (!spec) continue;
+        if (!insidePicture(*spec, *texture)) {
+            char why[512];
+            std::snprintf(why, sizeof why, "{{%g,%g},{%g,%g}}%s lies outside its picture '%s' of %d x %d",
+                          double(spec->rect.origin.x), double(spec->rect.origin.y), double(spec->rect.size.width),
+                          double(spec->rect.size.height), spec->rotated ? " (rotated)" : "",
+                          texture->fileName().c_str(), texture->pixelsWide(), texture->pixelsHigh());
+            bad(why);
+            continue;
+        }
         auto* frame = new SpriteFrame();
         frame->init(texture, spec->rect, spec->rotated, spec->offset, spec->originalSize);
         frame->setName(name);
@@ -202,6 +225,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     auto all = std::move(frames_);
     frames_.clear();
     loadedSheets_.clear();
+    reportedFrames_.clear();
     for (auto& [name, f] : all) f->release();
 }
 

@@ -22,12 +22,15 @@ public:
     /// A sheet already loaded, or whose frames are all present, is left alone (the picture is
     /// not loaded again). Frames whose names are present are kept as they are; a malformed frame
     /// entry is skipped with a log line. False (with a log line) when the sheet or its picture is
-    /// missing or malformed; then nothing is added.
+    /// missing or malformed; then nothing is added. A frame whose rectangle does not lie inside
+    /// the picture is refused, with one line naming the sheet and the frame (once, however often
+    /// the sheet is loaded again).
     bool addSpriteFramesWithFile(const std::string& plistName);
     /// The same with the picture given.
     bool addSpriteFramesWithFile(const std::string& plistName, const std::string& textureFileName);
     /// Adds the frames of an already parsed sheet over the texture; returns how many were added.
-    int addSpriteFramesWithDictionary(Dictionary* sheet, Texture* texture);
+    /// sheetName is what log lines name (the texture's file name when empty).
+    int addSpriteFramesWithDictionary(Dictionary* sheet, Texture* texture, const std::string& sheetName = {});
 
     /// Caches the frame under the name, replacing any frame of that name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -55,6 +58,7 @@ private:
 
     std::map<std::string, SpriteFrame*> frames_;  // each retained once by the cache
     std::set<std::string> loadedSheets_;
+    std::set<std::pair<std::string, std::string>> reportedFrames_;  // (sheet, frame) already logged
 };
 
 }  // namespace engine

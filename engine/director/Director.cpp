@@ -1,6 +1,8 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -437,5 +439,20 @@ Accelerometer& Director::accelerometer() { return s_->accelerometer; }
 void Director::setRenderer(Renderer* renderer) { s_->renderer = renderer; }
 
 Renderer* Director::renderer() const { return s_->renderer; }
+
+// The engine's thread -------------------------------------------------------------------------
+
+namespace {
+// Read from any thread (a bridge message, a notification posted by a worker); a default id
+// means no platform bound one.
+std::atomic<std::thread::id> g_engineThread{};
+}  // namespace
+
+void Director::bindToCurrentThread() { g_engineThread.store(std::this_thread::get_id()); }
+
+bool Director::isOnEngineThread() const {
+    const std::thread::id bound = g_engineThread.load();
+    return bound == std::thread::id() || bound == std::this_thread::get_id();
+}
 
 }  // namespace engine

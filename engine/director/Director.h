@@ -101,6 +101,14 @@ public:
     void setRenderer(Renderer* renderer);
     Renderer* renderer() const;
 
+    // The engine's thread ----------------------------------------------------------------------
+    /// Makes the calling thread the engine's, the one frames, input and notifications run on. A
+    /// platform calls it when its renderer starts, and again when the renderer comes back on a
+    /// new thread. An engine reset keeps it, like the view.
+    void bindToCurrentThread();
+    /// True on the engine's thread, and on every thread while none is bound (single-threaded hosts).
+    bool isOnEngineThread() const;
+
 private:
     Director();
     ~Director();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -98,11 +99,6 @@ std::optional<std::vector<uint8_t>> inflateIfCompressed(const std::vector<uint8_
     return out;
 }
 
-Color4F colorFrom(Dictionary* d, const std::string& prefix) {
-    return Color4F{d->floatForKey(prefix + "Red"), d->floatForKey(prefix + "Green"),
-                   d->floatForKey(prefix + "Blue"), d->floatForKey(prefix + "Alpha")};
-}
-
 Color4F randomColor(const Color4F& base, const Color4F& var) {
     // Drawn in a fixed order (r, g, b, a) so a seeded run repeats exactly.
     const float r = clamp01(base.r + var.r * randomMinus1To1());
@@ -152,61 +148,85 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     return initWithDictionary(dict, plistFile);
 }
 
+namespace {
+// What a file may ask of an emitter: finite and well inside float. Lengths, speeds and angles
+// beyond this are not drawable anyway; drawing bounds what it takes from the rest.
+constexpr float kLargest = 1e9f;
+constexpr float kDefaultLife = 1;  // seconds; an emitter whose particles never live shows nothing
+}  // namespace
+
 bool ParticleSystem::initWithDictionary(Dictionary* d, const std::string& name) {
     if (!d) {
         log("ParticleSystem: no emitter settings given");
         return false;
     }
-    const int maxParticles = d->intForKey("maxParticles");
+    // Every number is range-checked: a bad one is logged with the file and key, and its
+    // fallback used.
+    const CheckedNumbers n(d, name);
+    const int maxParticles = n.integer("maxParticles", 0, 0, std::numeric_limits<int>::max());
     if (maxParticles <= 0) {
         log("ParticleSystem: '%s' allows no particles (maxParticles %d)", name.c_str(), maxParticles);
     }
-    if (!initWithTotalParticles(static_cast<unsigned>(std::max(0, maxParticles)))) return false;
+    if (!initWithTotalParticles(static_cast<unsigned>(maxParticles))) return false;
     fileName_ = name;
 
-    angle_ = d->floatForKey("angle");
-    angleVar_ = d->floatForKey("angleVariance");
-    duration_ = d->floatForKey("duration", kDurationInfinity);
-    if (!std::isfinite(duration_) || duration_ < 0) duration_ = kDurationInfinity;
-    blend_.src = static_cast<unsigned>(d->intForKey("blendFuncSource", BlendFunc::kSrcAlpha));
-    blend_.dst = static_cast<unsigned>(d->intForKey("blendFuncDestination", BlendFunc::kOneMinusSrcAlpha));
+    auto real = [&](const char* key, float fallback = 0, float lo = -kLargest) {
+        return n.realAsFloat(key, fallback, lo, kLargest);
+    };
+    static const struct {
+        const char* key;
+        float ParticleSystem::*field;
+    } kPlain[] = {
+        {"angle", &ParticleSystem::angle_},
+        {"angleVariance", &ParticleSystem::angleVar_},
+        {"startParticleSize", &ParticleSystem::startSize_},
+        {"startParticleSizeVariance", &ParticleSystem::startSizeVar_},
+        {"finishParticleSize", &ParticleSystem::endSize_},
+        {"finishParticleSizeVariance", &ParticleSystem::endSizeVar_},
+        {"rotationStart", &ParticleSystem::startSpin_},
+        {"rotationStartVariance", &ParticleSystem::startSpinVar_},
+        {"rotationEnd", &ParticleSystem::endSpin_},
+        {"rotationEndVariance", &ParticleSystem::endSpinVar_},
+        {"speed", &ParticleSystem::speed_},
+        {"speedVariance", &ParticleSystem::speedVar_},
+        {"radialAcceleration", &ParticleSystem::radialAccel_},
+        {"radialAccelVariance", &ParticleSystem::radialAccelVar_},
+        {"tangentialAcceleration", &ParticleSystem::tangentialAccel_},
+        {"tangentialAccelVariance", &ParticleSystem::tangentialAccelVar_},
+        {"maxRadius", &ParticleSystem::startRadius_},
+        {"maxRadiusVariance", &ParticleSystem::startRadiusVar_},
+        {"minRadius", &ParticleSystem::endRadius_},
+        {"minRadiusVariance", &ParticleSystem::endRadiusVar_},
+        {"rotatePerSecond", &ParticleSystem::rotatePerSecond_},
+        {"rotatePerSecondVariance", &ParticleSystem::rotatePerSecondVar_},
+        {"particleLifespanVariance", &ParticleSystem::lifeVar_},
+    };
+    for (const auto& setting : kPlain) this->*setting.field = real(setting.key);
 
-    startColor_ = colorFrom(d, "startColor");
-    startColorVar_ = colorFrom(d, "startColorVariance");
-    endColor_ = colorFrom(d, "finishColor");
-    endColorVar_ = colorFrom(d, "finishColorVariance");
+    duration_ = real("duration", kDurationInfinity, kDurationInfinity);
+    if (duration_ < 0) duration_ = kDurationInfinity;
+    constexpr int kLargestBlendFactor = 0xFFFF;
+    blend_.src = static_cast<unsigned>(n.integer("blendFuncSource", BlendFunc::kSrcAlpha, 0, kLargestBlendFactor));
+    blend_.dst = static_cast<unsigned>(
+        n.integer("blendFuncDestination", BlendFunc::kOneMinusSrcAlpha, 0, kLargestBlendFactor));
 
-    startSize_ = d->floatForKey("startParticleSize");
-    startSizeVar_ = d->floatForKey("startParticleSizeVariance");
-    endSize_ = d->floatForKey("finishParticleSize");
-    endSizeVar_ = d->floatForKey("finishParticleSizeVariance");
+    auto colour = [&](const std::string& prefix) {
+        return Color4F{real((prefix + "Red").c_str()), real((prefix + "Green").c_str()),
+                       real((prefix + "Blue").c_str()), real((prefix + "Alpha").c_str())};
+    };
+    startColor_ = colour("startColor");
+    startColorVar_ = colour("startColorVariance");
+    endColor_ = colour("finishColor");
+    endColorVar_ = colour("finishColorVariance");
 
     // The emitter's position in the file is where the node stands.
-    setPosition(d->floatForKey("sourcePositionx"), d->floatForKey("sourcePositiony"));
-    posVar_ = Vec2(d->floatForKey("sourcePositionVariancex"), d->floatForKey("sourcePositionVariancey"));
+    setPosition(real("sourcePositionx"), real("sourcePositiony"));
+    posVar_ = Vec2(real("sourcePositionVariancex"), real("sourcePositionVariancey"));
 
-    startSpin_ = d->floatForKey("rotationStart");
-    startSpinVar_ = d->floatForKey("rotationStartVariance");
-    endSpin_ = d->floatForKey("rotationEnd");
-    endSpinVar_ = d->floatForKey("rotationEndVariance");
+    mode_ = n.integer("emitterType", 0, 0, 1) == 1 ? Mode::Radius : Mode::Gravity;
+    gravity_ = Vec2(real("gravityx"), real("gravityy"));
 
-    mode_ = d->intForKey("emitterType") == 1 ? Mode::Radius : Mode::Gravity;
-    gravity_ = Vec2(d->floatForKey("gravityx"), d->floatForKey("gravityy"));
-    speed_ = d->floatForKey("speed");
-    speedVar_ = d->floatForKey("speedVariance");
-    radialAccel_ = d->floatForKey("radialAcceleration");
-    radialAccelVar_ = d->floatForKey("radialAccelVariance");
-    tangentialAccel_ = d->floatForKey("tangentialAcceleration");
-    tangentialAccelVar_ = d->floatForKey("tangentialAccelVariance");
-    startRadius_ = d->floatForKey("maxRadius");
-    startRadiusVar_ = d->floatForKey("maxRadiusVariance");
-    endRadius_ = d->floatForKey("minRadius");
-    endRadiusVar_ = d->floatForKey("minRadiusVariance");
-    rotatePerSecond_ = d->floatForKey("rotatePerSecond");
-    rotatePerSecondVar_ = d->floatForKey("rotatePerSecondVariance");
-
-    life_ = d->floatForKey("particleLifespan");
-    lifeVar_ = d->floatForKey("particleLifespanVariance");
+    life_ = real("particleLifespan", kDefaultLife, 0);
     // The file gives no rate: the emitter keeps its pool full over one life.
     emissionRate_ = life_ > 0 ? static_cast<float>(totalParticles_) / life_ : 0;
 

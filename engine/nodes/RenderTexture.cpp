@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PictureHeader.h"
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -12,12 +13,6 @@
 #include "engine/nodes/Sprite.h"
 
 namespace engine {
-
-namespace {
-
-constexpr int kMaxSide = 16384;
-
-}  // namespace
 
 RenderTexture* RenderTexture::create(int widthPixels, int heightPixels) {
     return createAutoreleasedWith<RenderTexture>(
@@ -33,8 +28,9 @@ bool RenderTexture::initWithSize(int widthPixels, int heightPixels) {
         log("RenderTexture: already made; a second init ignored");
         return false;
     }
-    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > kMaxSide || heightPixels > kMaxSide) {
-        log("RenderTexture: no render texture of %d x %d pixels", widthPixels, heightPixels);
+    std::string why;
+    if (!pictureSizeAllowed(widthPixels, heightPixels, &why)) {
+        log("RenderTexture: no render texture of %d x %d pixels: %s", widthPixels, heightPixels, why.c_str());
         return false;
     }
     target_ = createRenderTarget(widthPixels, heightPixels);

@@ -4,6 +4,8 @@
 
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
 
 namespace engine {
 
@@ -56,6 +58,14 @@ bool NotificationCenter::isObserving(const Ref* target, const std::string& name)
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
+    Director& director = Director::instance();
+    if (!director.isOnEngineThread()) {
+        // Observers live on the engine's thread: the post waits for its next frame. The object is
+        // held until then (the poster hands it over; it must not use it meanwhile).
+        director.scheduler().performInMainThread(
+            [name, held = RefPtr<Ref>(object)] { NotificationCenter::instance().postNotification(name, held.get()); });
+        return;
+    }
     // A snapshot, so that observers may add and remove registrations while being called; the
     // shared entries carry the removal mark into the snapshot.
     std::vector<std::shared_ptr<Observer>> snapshot;

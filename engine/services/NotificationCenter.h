@@ -12,8 +12,9 @@ namespace engine {
 /// Name posted after the drawing surface was re-created (textures reloaded).
 inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
 
-/// Observers register a target and method for a name; posting calls them on the calling (main)
-/// thread, in order of registration. Targets are held weakly (an observer holding its own
+/// Observers register a target and method for a name; posting calls them on the engine's thread,
+/// in order of registration: at once when posted there, at the start of the next frame when
+/// posted from another thread. Targets are held weakly (an observer holding its own
 /// registration must not keep itself alive): a target should remove itself before it goes, and
 /// one that is destroyed without doing so is dropped instead of called.
 class NotificationCenter {
@@ -29,6 +30,8 @@ public:
     int removeAllObservers(Ref* target);
     /// Calls each observer of the name with the posted object. Observers added during the post
     /// are not called by it; observers removed during it are not called after their removal.
+    /// From another thread than the engine's the post is queued for the engine's next frame (the
+    /// object is retained until then); that is the only call that may come from another thread.
     void postNotification(const std::string& name, Ref* object = nullptr);
 
     bool isObserving(const Ref* target, const std::string& name) const;

@@ -95,15 +95,20 @@ void UserDefaults::load() {
     entries_.clear();
     const std::string& path = loadedPath_;
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;  // first run: nothing stored yet
+    if (!fs::exists(path, ec) && !fs::is_symlink(path, ec)) return;  // first run: nothing stored yet
 
-    const auto content = FileUtils::readFile(path);
+    std::string why;
+    const auto content = FileUtils::readFile(path, &why);
+    if (!content) {
+        // Not a store at all (a directory, a device, a FIFO, a huge file): it is left where it
+        // is, untouched, and the game runs on its defaults.
+        log("UserDefaults: %s cannot be read (%s); using the defaults", path.c_str(), why.c_str());
+        return;
+    }
 
     std::string problem;
     pugi::xml_document doc;
-    if (!content) {
-        problem = "cannot be read";
-    } else {
+    {
         pugi::xml_parse_result result = doc.load_buffer(content->data(), content->size(), kParseFlags);
         if (!result) problem = std::string("is not valid XML (") + result.description() + ")";
         else if (!doc.child(kRootName)) problem = "has no <userDefaults> element";
@@ -179,41 +184,56 @@ void UserDefaults::setStringForKey(const std::string& key, const std::string& va
     set(key, DefaultsType::String, value);
 }
 
-bool UserDefaults::boolForKey(const std::string& key, bool fallback) {
+std::optional<bool> DefaultsEntry::asBool() const {
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return std::nullopt;
+}
+
+std::optional<int> DefaultsEntry::asInt() const {
+    int v;
+    return parseNumber(text, v) ? std::optional<int>(v) : std::nullopt;
+}
+
+std::optional<float> DefaultsEntry::asFloat() const {
+    float v;
+    return parseNumber(text, v) ? std::optional<float>(v) : std::nullopt;
+}
+
+std::optional<double> DefaultsEntry::asDouble() const {
+    double v;
+    return parseNumber(text, v) ? std::optional<double>(v) : std::nullopt;
+}
+
+const DefaultsEntry* UserDefaults::find(const std::string& key) {
     ensureLoaded();
     auto it = entries_.find(key);
-    if (it == entries_.end()) return fallback;
-    const std::string& t = it->second.text;
-    if (t == "true" || t == "1") return true;
-    if (t == "false" || t == "0") return false;
-    return fallback;
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+bool UserDefaults::boolForKey(const std::string& key, bool fallback) {
+    const DefaultsEntry* e = find(key);
+    return e ? e->asBool().value_or(fallback) : fallback;
 }
 
 int UserDefaults::intForKey(const std::string& key, int fallback) {
-    ensureLoaded();
-    auto it = entries_.find(key);
-    int v;
-    return it != entries_.end() && parseNumber(it->second.text, v) ? v : fallback;
+    const DefaultsEntry* e = find(key);
+    return e ? e->asInt().value_or(fallback) : fallback;
 }
 
 float UserDefaults::floatForKey(const std::string& key, float fallback) {
-    ensureLoaded();
-    auto it = entries_.find(key);
-    float v;
-    return it != entries_.end() && parseNumber(it->second.text, v) ? v : fallback;
+    const DefaultsEntry* e = find(key);
+    return e ? e->asFloat().value_or(fallback) : fallback;
 }
 
 double UserDefaults::doubleForKey(const std::string& key, double fallback) {
-    ensureLoaded();
-    auto it = entries_.find(key);
-    double v;
-    return it != entries_.end() && parseNumber(it->second.text, v) ? v : fallback;
+    const DefaultsEntry* e = find(key);
+    return e ? e->asDouble().value_or(fallback) : fallback;
 }
 
 std::string UserDefaults::stringForKey(const std::string& key, const std::string& fallback) {
-    ensureLoaded();
-    auto it = entries_.find(key);
-    return it == entries_.end() ? fallback : it->second.text;
+    const DefaultsEntry* e = find(key);
+    return e ? e->text : fallback;
 }
 
 bool UserDefaults::hasKey(const std::string& key) {

@@ -2,6 +2,7 @@
 // Typed values by key, kept in memory and persisted to "UserDefault.xml" in the writable directory.
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -14,12 +15,22 @@ struct DefaultsEntry {
     DefaultsType type = DefaultsType::String;
     std::string text;
     bool operator==(const DefaultsEntry&) const = default;
+
+    /// The text read as each kind, exactly as the store's getters read it; nothing when it does
+    /// not read as that kind (a getter then gives its fallback): "true"/"1" and "false"/"0";
+    /// whole decimal numbers within int; decimal reals within float or double.
+    std::optional<bool> asBool() const;
+    std::optional<int> asInt() const;
+    std::optional<float> asFloat() const;
+    std::optional<double> asDouble() const;
 };
 
 /// The user-defaults store. Loaded from the file on first use; set* changes memory only and flush()
 /// writes the file atomically (temporary file, fsync, rename), so a crash or a failed write during
 /// a flush leaves the previous file whole. A file that cannot be read as the store is logged, kept
-/// aside as "UserDefault.xml.bad" and the store starts empty.
+/// aside as "UserDefault.xml.bad" and the store starts empty. A name that is no readable regular
+/// file (a directory, a device, a FIFO, a file over the size limit) is logged and left alone,
+/// and the game runs on its defaults.
 class UserDefaults {
 public:
     static UserDefaults& instance();
@@ -56,6 +67,7 @@ private:
     UserDefaults() = default;
     void ensureLoaded();
     void load();
+    const DefaultsEntry* find(const std::string& key);
     void set(const std::string& key, DefaultsType type, std::string text);
 
     std::string loadedPath_;  // the file the entries came from; empty until loaded

@@ -1,7 +1,10 @@
 // Files by bare name: confinement to the asset and writable directories, reads, atomic writes.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "assets_fixture.h"
 
@@ -9,6 +12,7 @@ namespace enginetest {
 namespace {
 
 using engine::FileUtils;
+constexpr size_t kFileLimit = FileUtils::kMaxFileBytes;
 
 class AssetsFilesTest : public AssetTest {};
 
@@ -61,6 +65,49 @@ TEST_F(AssetsFilesTest, AbsolutePathOfAnAssetIsAccepted) {
 TEST_F(AssetsFilesTest, MissingAssetIsLoggedWithItsName) {
     EXPECT_FALSE(FileUtils::instance().getFileData("nothing-here.png").has_value());
     EXPECT_TRUE(logContains("nothing-here.png"));
+}
+
+TEST_F(AssetsFilesTest, OnlyRegularFilesWithinTheSizeLimitAreRead) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"dir.png", [](const fs::path& p) { fs::create_directory(p); }, "directory"},
+        {"zero.plist", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "device"},
+        {"pipe.ogg", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "FIFO"},
+        {"huge.png",
+         [](const fs::path& p) {
+             std::ofstream(p) << "x";
+             fs::resize_file(p, kFileLimit + 1);
+         },
+         "allowed"},
+    };
+    auto& files = FileUtils::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(assetPath(c.name));
+        logs_.clear();
+        EXPECT_FALSE(files.getFileData(c.name).has_value());
+        EXPECT_TRUE(logContains(c.name)) << "the log names the file";
+        EXPECT_TRUE(logContains(c.reason));
+
+        fs::create_directories(files.writablePath());
+        c.make(files.writablePath() + c.name);
+        logs_.clear();
+        EXPECT_FALSE(files.readWritableFile(c.name).has_value());
+        EXPECT_TRUE(logContains(c.name));
+    }
+    // A file exactly at the limit is still read.
+    {
+        std::ofstream(assetPath("limit.bin")) << "y";
+        fs::resize_file(assetPath("limit.bin"), kFileLimit);
+        auto data = files.getFileData("limit.bin");
+        ASSERT_TRUE(data.has_value());
+        EXPECT_EQ(data->size(), kFileLimit);
+        EXPECT_EQ((*data)[0], 'y');
+    }
 }
 
 TEST_F(AssetsFilesTest, WritableDirectoryIsCreatedOnDemand) {

@@ -69,6 +69,111 @@ TEST_F(AssetsImageTest, BadFilesGiveNoTextureAndALogLine) {
     EXPECT_EQ(TextureCache::instance().count(), 0u);
 }
 
+/// Bytes of a PNG that is only its signature and IHDR chunk, declaring w x h (the CRC is not
+/// checked before the size is).
+std::string pngHeaderOnly(uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) b += char((v >> shift) & 0xFF);
+    b += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+    b += std::string(4, '\0');               // CRC
+    b += std::string(40, '\0');              // what follows: no image data
+    return b;
+}
+
+/// An uncompressed 8-bit grey TIFF of w x h; with pixels only when given.
+std::string tiff(uint16_t w, uint16_t h, bool withPixels) {
+    auto u16 = [](std::string& b, uint16_t v) { b += char(v & 0xFF), b += char(v >> 8); };
+    auto u32 = [&](std::string& b, uint32_t v) { u16(b, uint16_t(v & 0xFFFF)), u16(b, uint16_t(v >> 16)); };
+    std::string b("II*\0", 4);
+    u32(b, 8);
+    const uint16_t entries[][3] = {{256, 3, w}, {257, 3, h}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                                   {273, 4, 0}, {277, 3, 1}, {278, 3, h}, {279, 4, 0}};
+    const uint32_t pixelsAt = 8 + 2 + 9 * 12 + 4;
+    u16(b, 9);
+    for (const auto& e : entries) {
+        u16(b, e[0]), u16(b, e[1]), u32(b, 1);
+        if (e[0] == 273) u32(b, pixelsAt);
+        else if (e[0] == 279) u32(b, uint32_t(w) * h);
+        else u16(b, e[2]), u16(b, 0);
+    }
+    u32(b, 0);  // no next directory
+    if (withPixels) b += std::string(size_t(w) * h, '\x80');
+    return b;
+}
+
+TEST_F(AssetsImageTest, PicturesOverTheLimitsAreRefusedFromTheirHeaderWithTheFileNamed) {
+    // Within the limits, each format decodes (the largest side allowed too).
+    writePNG("wide-ok.png", 4096, 1);
+    writePicture("ok.jpg", 16, 8, checker, true);
+    writeText("grey.tif", tiff(3, 2, true));
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 2, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(SDL_SaveBMP(s, assetPath("ok.bmp").c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    struct Good {
+        const char* name;
+        int w, h;
+    } good[] = {{"wide-ok.png", 4096, 1}, {"ok.jpg", 16, 8}, {"grey.tif", 3, 2}, {"ok.bmp", 5, 2}};
+    for (const auto& g : good) {
+        SCOPED_TRACE(g.name);
+        auto image = Image::fromAsset(g.name);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width(), g.w);
+        EXPECT_EQ(image->height(), g.h);
+    }
+
+    // Over them: each refused before decoding, with a line naming the file and the size.
+    writePNG("wide.png", 4097, 1);
+    writePNG("tall.png", 1, 4097);
+    writePicture("wide.jpg", 4104, 8, [](int, int) { return Color4B{9, 9, 9, 255}; }, true);
+    writeText("claims-30000x20000.png", pngHeaderOnly(30000, 20000));
+    writeText("claims-16384x16384.png", pngHeaderOnly(16384, 16384));
+    writeText("claims-zero.png", pngHeaderOnly(0, 5));
+    writeText("claims-20000.tif", tiff(20000, 20000, false));
+    struct Bad {
+        const char* name;
+        const char* reason;
+    } bad[] = {
+        {"wide.png", "4097 x 1 pixels is larger than 4096 on a side"},
+        {"tall.png", "1 x 4097 pixels is larger than 4096 on a side"},
+        {"wide.jpg", "4104 x 8 pixels is larger than 4096 on a side"},
+        {"claims-30000x20000.png", "30000 x 20000"},
+        {"claims-16384x16384.png", "16384 x 16384"},
+        {"claims-zero.png", "0 x 5"},
+        {"claims-20000.tif", "20000 x 20000"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.name);
+        logs_.clear();
+        EXPECT_EQ(TextureCache::instance().addImage(b.name), nullptr);
+        EXPECT_TRUE(logContains(b.name));
+        EXPECT_TRUE(logContains(b.reason));
+    }
+    EXPECT_EQ(TextureCache::instance().count(), 0u);
+}
+
+TEST_F(AssetsImageTest, HeadersCutShortOrOfUnknownFormatsAreRefused) {
+    const std::string png = pngHeaderOnly(4, 4);
+    const std::string cases[] = {
+        png.substr(0, 20),                      // IHDR cut
+        std::string("\xFF\xD8\xFF\xE0\0\x10", 6),  // JPEG ends before its frame header
+        std::string("\xFF\xD8\xFF\xDA\0\x02", 6),  // scan data before any frame header
+        std::string("BM\0\0", 4),
+        tiff(4, 4, false).substr(0, 30),        // directory cut
+        "GIF89a\x10\0\x10\0",                   // a format whose size is not read
+        "RIFF\0\0\0\0WEBPVP8 ",
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c);
+        std::string why;
+        EXPECT_FALSE(Image::decode(reinterpret_cast<const uint8_t*>(c.data()), c.size(), &why).has_value());
+        EXPECT_FALSE(why.empty());
+    }
+}
+
 TEST_F(AssetsImageTest, DecodeRejectsNoData) {
     std::string why;
     EXPECT_FALSE(Image::decode(nullptr, 0, &why).has_value());

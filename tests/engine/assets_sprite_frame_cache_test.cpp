@@ -120,6 +120,55 @@ TEST_F(AssetsSpriteFrameCacheTest, MalformedFrameIsSkippedAndTheRestLoad) {
     EXPECT_TRUE(logContains("odd.png"));
 }
 
+TEST_F(AssetsSpriteFrameCacheTest, FramesOutsideTheirPictureAreRefusedNamingSheetAndFrameOnce) {
+    writePNG("pic16.png", 16, 16);
+    struct Case {
+        const char* frame;
+        const char* rect;
+        bool rotated;
+        bool inside;
+    } cases[] = {
+        {"whole.png", "{{0,0},{16,16}}", false, true},
+        {"corner.png", "{{12,12},{4,4}}", false, true},
+        {"turned.png", "{{0,0},{16,6}}", true, true},        // covers 6 across, 16 down
+        {"right.png", "{{13,0},{4,4}}", false, false},       // one pixel over the right edge
+        {"below.png", "{{0,15},{2,2}}", false, false},
+        {"left.png", "{{-1,0},{2,2}}", false, false},
+        {"turned-over.png", "{{12,0},{2,6}}", true, false},  // 6 across from 12
+        {"far.png", "{{1000000,0},{1,1}}", false, false},
+    };
+    std::string body;
+    for (const auto& c : cases) body += frameEntry(c.frame, c.rect, c.rotated);
+    writeText("Edges.plist", sheetPlist(body, "pic16.png"));
+
+    auto& cache = SpriteFrameCache::instance();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        EXPECT_TRUE(cache.addSpriteFramesWithFile("Edges.plist"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.frame);
+            EXPECT_EQ(cache.spriteFrameByName(c.frame) != nullptr, c.inside);
+            const auto lines = std::count_if(logs_.begin(), logs_.end(), [&](const std::string& line) {
+                return line.find(std::string("'") + c.frame + "'") != std::string::npos &&
+                       line.find("Edges.plist") != std::string::npos && line.find("outside") != std::string::npos;
+            });
+            EXPECT_EQ(lines, c.inside ? 0 : 1) << "one line names the sheet and the frame, on the first load only";
+        }
+        purge();  // the sheet is forgotten and loaded again
+    }
+
+    // A picture far smaller than its sheet (a 2 x 1 placeholder): every frame refused, all named.
+    writePNG("MainScreen.png", 2, 1);
+    writeText("MainScreen.plist", sheetPlist(frameEntry("Bath.png", "{{0,0},{120,90}}") +
+                                                 frameEntry("Dress.png", "{{120,0},{120,90}}"),
+                                             "MainScreen.png"));
+    logs_.clear();
+    EXPECT_TRUE(cache.addSpriteFramesWithFile("MainScreen.plist"));
+    EXPECT_EQ(cache.spriteFrameByName("Bath.png"), nullptr);
+    for (const char* frame : {"'Bath.png' of sheet 'MainScreen.plist'", "'Dress.png' of sheet 'MainScreen.plist'"})
+        EXPECT_TRUE(logContains(frame)) << frame;
+}
+
 TEST_F(AssetsSpriteFrameCacheTest, RemoveUnusedKeepsHeldFramesAndTheSheetLoadsAgain) {
     writeSheet();
     auto& cache = SpriteFrameCache::instance();

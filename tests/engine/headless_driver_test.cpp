@@ -201,6 +201,34 @@ TEST_F(HeadlessDriverTest, InputWaitsForTheNextFrame) {
     EXPECT_DOUBLE_EQ(layer().samples[0].z, -0.98);
 }
 
+TEST_F(HeadlessDriverTest, NonFiniteTouchesAndSamplesAreRefusedWithALine) {
+    start();
+    const float nan = std::nanf(""), inf = INFINITY;
+    const Vec2 points[] = {{nan, 10}, {10, nan}, {inf, 10}, {10, -inf}, {3e38f, 10}};  // the last overflows in pixels
+    for (Vec2 p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        logs_.clear();
+        driver.touch(TouchPhase::Began, {{1, {20, 20}}, {2, p}});
+        driver.frame();
+        EXPECT_TRUE(layer().touches.empty()) << "the whole event is refused";
+        EXPECT_TRUE(logContains("not a finite point"));
+    }
+    const double samples[][3] = {{NAN, 0, 0}, {0, INFINITY, 0}, {0, 0, -INFINITY}};
+    for (const auto& s : samples) {
+        logs_.clear();
+        driver.accelerate(s[0], s[1], s[2]);
+        driver.frame();
+        EXPECT_TRUE(layer().samples.empty());
+        EXPECT_TRUE(logContains("not finite"));
+    }
+    // Finite input still passes.
+    driver.tap({20, 20});
+    driver.accelerate(0, 0, -1);
+    driver.frame();
+    EXPECT_EQ(layer().touches.size(), 2u);
+    EXPECT_EQ(layer().samples.size(), 1u);
+}
+
 TEST_F(HeadlessDriverTest, DragMovesEveryFrameAndEndsOnTheTarget) {
     start();
     driver.drag({40, 40}, {280, 440}, 0.5);

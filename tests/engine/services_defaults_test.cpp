@@ -1,9 +1,11 @@
 // The user-defaults store: typed values, persistence across runs, atomic flushes, damaged files.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "EngineTest.h"
@@ -14,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::UserDefaults;
+constexpr size_t kFileLimit = engine::FileUtils::kMaxFileBytes;
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -157,6 +160,47 @@ TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         store().reload();
         EXPECT_EQ(store().stringForKey("EmailAddress"), "fresh@example.com");
         EXPECT_EQ(readText(dir_ / "UserDefault.xml.bad"), content);
+    }
+}
+
+TEST_F(UserDefaultsTest, AStoreNameThatIsNoRegularFileGivesTheDefaultsAndNeverBlocks) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool flushReplacesIt;  // a directory cannot be replaced by the store's file
+    } cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"a link to an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, true},
+        {"a FIFO nobody writes to", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
+        {"a file over the size limit",
+         [](const fs::path& p) {
+             writeText(p, "<?xml version=\"1.0\"?><userDefaults>");
+             fs::resize_file(p, kFileLimit + 1);  // sparse: costs no disk
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs_.clear();
+        std::error_code ec;
+        fs::remove_all(file(), ec);
+        c.make(file());
+        store().reload();
+
+        EXPECT_EQ(store().intForKey("level", 7), 7);
+        EXPECT_TRUE(store().entries().empty());
+        EXPECT_TRUE(logContains(file().string())) << "the log names the file";
+        EXPECT_TRUE(logContains("using the defaults"));
+        EXPECT_FALSE(fs::exists(dir_ / "UserDefault.xml.bad")) << "what is no store is not moved";
+
+        store().setIntForKey("level", 3);
+        EXPECT_EQ(store().flush(), c.flushReplacesIt);
+        store().reload();
+        EXPECT_EQ(store().intForKey("level", 7), c.flushReplacesIt ? 3 : 7);
+        if (!c.flushReplacesIt) {
+            EXPECT_TRUE(fs::is_directory(file()));
+        }
+        fs::remove_all(file(), ec);
     }
 }
 

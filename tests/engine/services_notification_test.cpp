@@ -1,10 +1,12 @@
 // The notification centre: who gets a post, and changes to the observers while posting.
 
 #include <functional>
+#include <thread>
 
 #include "EngineTest.h"
 #include "engine/base/EngineReset.h"
 #include "engine/base/Value.h"
+#include "engine/director/Director.h"
 #include "engine/services/NotificationCenter.h"
 
 namespace {
@@ -36,6 +38,35 @@ protected:
     NotificationCenter& center() { return NotificationCenter::instance(); }
     Journal journal;
 };
+
+TEST_F(NotificationCenterTest, APostFromAnotherThreadIsDeliveredOnTheEnginesThreadAtTheNextFrame) {
+    auto& director = engine::Director::instance();
+    director.bindToCurrentThread();
+    const std::thread::id engineThread = std::this_thread::get_id();
+    Listener a("a", &journal);
+    std::thread::id calledOn;
+    a.onNotify = [&] { calledOn = std::this_thread::get_id(); };
+    center().addObserver(&a, kNotified, "from_worker");
+
+    auto* payload = new engine::String("w");  // the worker's own object, handed over to the post
+    std::thread worker([&] {
+        center().postNotification("from_worker", payload);
+        payload->release();  // the post holds it until it is delivered
+    });
+    worker.join();
+    EXPECT_TRUE(journal.empty()) << "observers are never called on the poster's thread";
+
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(journal, (Journal{"a:w"}));
+    EXPECT_EQ(calledOn, engineThread);
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(journal.size(), 1u) << "delivered once";
+
+    // On the engine's thread a post is still delivered at once.
+    center().postNotification("from_worker");
+    EXPECT_EQ(journal.back(), "a:-");
+    center().removeAllObservers(&a);
+}
 
 TEST_F(NotificationCenterTest, ObserversOfTheNameAreCalledInOrderWithTheObject) {
     Listener a("a", &journal), b("b", &journal), other("other", &journal);

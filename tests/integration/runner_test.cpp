@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "ScriptRunner.h"
 #include "StateLine.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture.h"
 #include "engine/base/AutoreleasePool.h"
@@ -335,6 +337,79 @@ TEST_F(RunnerTest, StateLineHasEveryPartAndTheTree) {
     EXPECT_EQ(json_array_size(at(second, "java")), 0u);
     EXPECT_EQ(json_array_size(at(second, "urls")), 1u);
     EXPECT_EQ(json_array_size(at(second, "messages")), 1u);
+}
+
+TEST_F(RunnerTest, DefaultsShowWhatTheGameReadsAndEveryKeyVisibly) {
+    auto& files = engine::FileUtils::instance();
+    struct Restore {
+        std::string dir;
+        ~Restore() {
+            engine::FileUtils::instance().setWritablePath(dir);
+            engine::UserDefaults::instance().reload();
+        }
+    } restore{files.writableDirectory()};
+    files.setWritablePath((out / "writable").string());
+    fs::create_directories(out / "writable");
+    // Written by another program (or a damaged run): texts the game cannot read as their kind,
+    // and bytes that are not UTF-8 in a key and in a value.
+    std::ofstream(out / "writable" / "UserDefault.xml", std::ios::binary)
+        << "<?xml version=\"1.0\"?><userDefaults>"
+           "<entry key=\"Big\" type=\"int\">99999999999</entry>"
+           "<entry key=\"Least\" type=\"int\">-2147483648</entry>"
+           "<entry key=\"Sound\" type=\"bool\">1</entry>"
+           "<entry key=\"Huge\" type=\"float\">1e39</entry>"
+           "<entry key=\"Third\" type=\"float\">0.1</entry>"
+           "<entry key=\"caf\xE9\" type=\"string\">ok</entry>"
+           "<entry key=\"Name\" type=\"string\">A\xFF\xFE" "B</entry>"
+           "</userDefaults>";
+    auto& store = engine::UserDefaults::instance();
+    store.reload();
+    play("state\n");
+
+    auto lines = stateLines();
+    ASSERT_EQ(lines.size(), 1u);
+    json_t* d = at(lines[0].get(), "defaults");
+    ASSERT_TRUE(json_is_object(d));
+    EXPECT_EQ(json_object_size(d), 7u) << "no key is dropped";
+    struct Case {
+        const char* key;
+        std::function<bool(json_t*)> shows;
+    } cases[] = {
+        {"Big", [](json_t* v) { return json_is_string(v) && std::string(json_string_value(v)) == "99999999999"; }},
+        {"Least", [](json_t* v) { return json_is_integer(v) && json_integer_value(v) == -2147483648LL; }},
+        {"Sound", [](json_t* v) { return json_is_true(v); }},
+        {"Huge", [](json_t* v) { return json_is_string(v); }},
+        {"Third", [](json_t* v) { return json_is_real(v) && json_real_value(v) == 0.1; }},
+        {"caf\\xE9", [](json_t* v) { return json_is_string(v) && std::string(json_string_value(v)) == "ok"; }},
+        {"Name", [](json_t* v) { return json_is_string(v) && std::string(json_string_value(v)) == "A\\xFF\\xFEB"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        json_t* v = at(d, c.key);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(c.shows(v)) << json_dumps(v, JSON_ENCODE_ANY);
+        EXPECT_NE(at(at(lines[0].get(), "defaultTypes"), c.key), nullptr);
+    }
+    // What the state line shows as not of its kind is what the game reads its fallback for.
+    EXPECT_EQ(store.intForKey("Big", 5), 5);
+    EXPECT_EQ(store.intForKey("Least", 5), -2147483647 - 1);
+    EXPECT_TRUE(store.boolForKey("Sound", false));
+    EXPECT_EQ(store.floatForKey("Huge", 2.5f), 2.5f);
+}
+
+TEST(StateLineText, OnlyWellFormedUtf8IsKeptAsItIs) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},                // é, kept
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                  // a four-byte emoji, kept
+        {"caf\xE9", "caf\\xE9"},                                   // Latin-1
+        {"\xC0\xAF", "\\xC0\\xAF"},                                // overlong '/'
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                       // a surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},              // past U+10FFFF
+        {"\xE2\x82", "\\xE2\\x82"},                                // cut short
+        {std::string("a\0b", 3), "a\\x00b"},
+    };
+    for (const auto& [in, shown] : cases) EXPECT_EQ(headless::visibleText(in), shown);
 }
 
 TEST_F(RunnerTest, BrokenGlobalsShowAsNullAndAreLogged) {

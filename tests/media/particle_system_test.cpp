@@ -5,10 +5,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/assets/Image.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/assets/Texture.h"
 #include "engine/base/Random.h"
@@ -72,6 +75,13 @@ std::string gzipBase64(const std::string& data) {
         out += i + 2 < packed.size() ? abc[v & 63] : '=';
     }
     return out;
+}
+
+/// A w x h opaque PNG's bytes.
+std::string pngBytes(int w, int h) {
+    engine::Image image(w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4, 0xFF));
+    auto bytes = image.encodePNG();
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 class ParticleTest : public rendertest::RenderTest {
@@ -165,12 +175,17 @@ TEST_F(ParticleTest, BadFilesAreRefusedOrLoggedWithoutACrash) {
     struct Case {
         const char* what;
         std::string data;
+        const char* reason = nullptr;  // what the line says, when it matters
     } cases[] = {
         {"not base64", "@@@@"},
         {"gzip that is cut short", "H4sIAAAAAAACAwEPBvD5iVBORw0KGgoAAAANSUhEUgAAAEAAAABA"},
         {"base64 of no picture", "aGVsbG8gd29ybGQ="},
         // 40 MB of zeros in a few kB
-        {"a picture that inflates past the limit", gzipBase64(std::string(40u << 20, '\0'))},
+        {"a picture that inflates past the limit", gzipBase64(std::string(40u << 20, '\0')), "too large"},
+        {"a picture wider than 4096", gzipBase64(pngBytes(4097, 1)), "4097 x 1 pixels is larger than 4096 on a side"},
+        {"a header claiming 30000 x 20000",
+         gzipBase64(pngBytes(3, 2).replace(16, 8, std::string("\0\0\x75\x30\0\0\x4e\x20", 8))),
+         "30000 x 20000 pixels is larger than 4096 on a side"},
     };
     for (const auto& c : cases) {
         logs_.clear();
@@ -184,15 +199,73 @@ TEST_F(ParticleTest, BadFilesAreRefusedOrLoggedWithoutACrash) {
         ASSERT_NE(ps, nullptr) << c.what;
         EXPECT_EQ(ps->texture(), nullptr) << c.what;
         EXPECT_TRUE(logContains("broken.plist")) << c.what;
+        if (c.reason) {
+            EXPECT_TRUE(logContains(c.reason)) << c.what;
+        }
         // Still runs, drawing untextured squares.
         scene->addChild(ps);
     }
-    EXPECT_TRUE(logContains("too large")) << "the inflated size is capped";
     frames(30);
     TriangleRecorder rec;
     scene->visit(rec, engine::AffineTransform::identity());
     EXPECT_EQ(rec.lastTexture, nullptr);
     EXPECT_GT(rec.indices.size(), 0u);
+}
+
+TEST_F(ParticleTest, NumbersOutOfRangeAreLoggedWithFileAndKeyAndTheFallbackUsed) {
+    struct Case {
+        const char* key;
+        const char* text;
+        std::function<double(const ParticleSystem&)> read;
+        double expected;
+    } cases[] = {
+        {"maxParticles", "4294967336", [](const ParticleSystem& p) { return p.totalParticles(); }, 0},
+        {"maxParticles", "-5", [](const ParticleSystem& p) { return p.totalParticles(); }, 0},
+        {"speed", "1e39", [](const ParticleSystem& p) { return p.speed(); }, 0},
+        {"gravityy", "-1e400", [](const ParticleSystem& p) { return p.gravity().y; }, 0},
+        {"startParticleSize", "nan", [](const ParticleSystem& p) { return p.startSize(); }, 0},
+        {"angle", "ninety", [](const ParticleSystem& p) { return p.angle(); }, 0},
+        {"particleLifespan", "-2", [](const ParticleSystem& p) { return p.life(); }, 1},
+        {"duration", "inf", [](const ParticleSystem& p) { return p.duration(); }, ParticleSystem::kDurationInfinity},
+        {"emitterType", "7", [](const ParticleSystem& p) { return double(p.emitterMode()); }, 0},
+        {"blendFuncSource", "-1", [](const ParticleSystem& p) { return p.blendFunc().src; }, BlendFunc::kSrcAlpha},
+    };
+    auto settings = [](const char* key, const char* text) {
+        Dictionary* d = Dictionary::create();
+        d->setObject(engine::String::create("50"), "maxParticles");
+        d->setObject(engine::String::create("0.5"), "particleLifespan");
+        d->setObject(engine::String::create("12.5"), "speed");
+        d->setObject(engine::String::create("10"), "startParticleSize");
+        d->setObject(engine::String::create("1"), "startColorAlpha");
+        d->setObject(engine::String::create("1"), "finishColorAlpha");
+        if (key) d->setObject(engine::String::create(text), key);
+        return d;
+    };
+    // In range, the numbers are read as written.
+    ParticleSystem* good = ParticleSystem::createWithDictionary(settings(nullptr, nullptr), "good.plist");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->totalParticles(), 50u);
+    EXPECT_FLOAT_EQ(good->life(), 0.5f);
+    EXPECT_FLOAT_EQ(good->speed(), 12.5f);
+    EXPECT_FALSE(logContains("PropertyList"));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        logs_.clear();
+        ParticleSystem* ps = ParticleSystem::createWithDictionary(settings(c.key, c.text), "hostile.plist");
+        ASSERT_NE(ps, nullptr);
+        EXPECT_DOUBLE_EQ(c.read(*ps), c.expected);
+        EXPECT_TRUE(std::any_of(logs_.begin(), logs_.end(), [&](const std::string& line) {
+            return line.find("hostile.plist") != std::string::npos && line.find(c.key) != std::string::npos &&
+                   line.find(c.text) != std::string::npos;
+        })) << "one line names the file, the key and the value";
+    }
+
+    // A negative life span falls back to a visible emitter.
+    ParticleSystem* ps = ParticleSystem::createWithDictionary(settings("particleLifespan", "-2"), "hostile.plist");
+    scene->addChild(ps);
+    frames(30);
+    EXPECT_GT(ps->particleCount(), 0u);
 }
 
 TEST_F(ParticleTest, SameSeedSameParticles) {

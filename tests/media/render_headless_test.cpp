@@ -170,6 +170,16 @@ TEST_F(HeadlessDrawingTest, CapturesFollowTheFrameSize) {
     EXPECT_EQ(frame->height(), 1024);
     EXPECT_TRUE(regionIs(*frame, 0, 0, 383, 1024, kRed));
     EXPECT_TRUE(regionIs(*frame, 385, 0, 768, 1024, kBlue));
+
+    // Over the picture limits a capture is refused before its memory is taken; at them it is made.
+    driver_.view()->setFrameSize(engine::Size{4097, 16});
+    logs_.clear();
+    EXPECT_FALSE(driver_.captureFrame().has_value());
+    EXPECT_TRUE(logContains("4097 x 16 pixels is larger than 4096 on a side"));
+    EXPECT_FALSE(driver_.saveScreenshot(testing::TempDir() + "too-wide.png"));
+    driver_.view()->setFrameSize(engine::Size{4096, 16});
+    ASSERT_TRUE(driver_.captureFrame().has_value());
+    EXPECT_EQ(driver_.captureFrame()->width(), 4096);
 }
 
 TEST_F(HeadlessDrawingTest, SoftwareRendererCanBeAskedForByEnvironment) {

@@ -199,6 +199,7 @@ TEST_F(RenderTextureTest, MisuseIsLoggedAndChangesNothing) {
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
     EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
     EXPECT_EQ(RenderTexture::create(100000, 10), nullptr);
+    EXPECT_EQ(RenderTexture::create(4097, 16), nullptr);  // over the picture limits
 
     RenderTexture* rt = RenderTexture::create(16, 16);
     rt->visitNode(solidSprite(4, 4, kRed, 0, 0));

@@ -14,6 +14,10 @@
 #include <string>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/EngineTest.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/platform/sdl/AudioDecoder.h"
@@ -224,6 +228,37 @@ TEST_F(SoundDevice, MissingAndBrokenFilesAreLoggedOnceAndPlayNothing) {
     device.playMusic("Broken.ogg", true);
     EXPECT_FALSE(device.isMusicSounding());
     EXPECT_EQ(device.loadedMusic(), "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SoundDevice, AFailedEffectLoadLeavesNothingBehind) {
+    // Each is refused by the mixer's loader on a different path; every one must close its reader.
+    const std::string dir = testing::TempDir() + "sound_device_leak/";
+    std::filesystem::create_directories(dir);
+    const std::pair<const char*, std::string> files[] = {
+        {"Noise.wav", "definitely not a sound file"},
+        {"Riff.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)},
+        {"Form.aiff", std::string("FORM\0\0\0\x10" "AIFFjunk", 16)},
+        {"Ogg.ogg", "OggS not really"},
+        {"Id3.mp3", std::string("ID3\x03\0\0\0\0\0\x0a", 10)},
+        {"Flac.flac", "fLaC and nothing more"},
+    };
+    for (const auto& [name, bytes] : files) engine::FileUtils::writeFileAtomically(dir + name, bytes.data(), bytes.size());
+    engine::FileUtils::instance().setAssetDirectory(dir);
+    {
+        SdlAudioDevice device;
+        ASSERT_TRUE(device.isOpen());
+        for (const auto& [name, bytes] : files) {
+            logs_.clear();
+            device.preloadEffect(name);
+            EXPECT_FALSE(device.isEffectLoaded(name)) << name;
+            EXPECT_TRUE(logContains(name)) << name;
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker sees what is no longer reachable right now, before the process ends.
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a failed effect load leaked";
+#endif
     std::filesystem::remove_all(dir);
 }
 

@@ -146,6 +146,11 @@ void HeadlessDriver::touch(TouchPhase phase, const std::vector<Finger>& fingers,
     std::vector<float> xs, ys;
     for (const Finger& f : fingers) {
         Vec2 p = toViewPixels(f.point, space);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            log("HeadlessDriver: touch of finger %d at (%g, %g) refused: not a finite point", f.id,
+                static_cast<double>(f.point.x), static_cast<double>(f.point.y));
+            return;
+        }
         ids.push_back(f.id);
         xs.push_back(p.x);
         ys.push_back(p.y);
@@ -187,7 +192,12 @@ void HeadlessDriver::backKey() {
 }
 
 void HeadlessDriver::accelerate(double x, double y, double z) {
-    if (requireStarted("accelerometer sample")) view_->handleAcceleration(x, y, z, elapsedSeconds());
+    if (!requireStarted("accelerometer sample")) return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        log("HeadlessDriver: accelerometer sample (%g, %g, %g) refused: not finite", x, y, z);
+        return;
+    }
+    view_->handleAcceleration(x, y, z, elapsedSeconds());
 }
 
 // Life cycle ---------------------------------------------------------------------------------

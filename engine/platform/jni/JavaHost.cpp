@@ -21,7 +21,12 @@ JavaHost& JavaHost::instance() {
 void JavaHost::setAppFactory(AppFactory factory) { factory_ = std::move(factory); }
 
 bool JavaHost::onEngineThread() const {
-    return started_.load() && std::this_thread::get_id() == engineThread_;
+    return started_.load() && std::this_thread::get_id() == engineThread_.load();
+}
+
+void JavaHost::bindEngineThread() {
+    engineThread_.store(std::this_thread::get_id());
+    Director::instance().bindToCurrentThread();
 }
 
 bool JavaHost::engineEntry(const char* what) const {
@@ -29,7 +34,7 @@ bool JavaHost::engineEntry(const char* what) const {
         log("JavaHost: %s before the first renderer init ignored", what);
         return false;
     }
-    if (std::this_thread::get_id() != engineThread_) {
+    if (std::this_thread::get_id() != engineThread_.load()) {
         log("JavaHost: %s refused: it must come on the renderer's thread", what);
         return false;
     }
@@ -45,9 +50,16 @@ View* JavaHost::viewFor(const char* what) const {
 }
 
 void JavaHost::rendererInit(int widthPixels, int heightPixels) {
+    std::lock_guard<std::recursive_mutex> entry(entryMutex_);
     if (started_.load()) {
-        if (!engineEntry("renderer init")) return;
-        // The surface was re-created: every texture goes up again; the scene stays.
+        // The surface was re-created, maybe on a new renderer thread (the activity was made
+        // again in this process): the engine follows the renderer to the calling thread, every
+        // texture goes up again, the scene and the game state stay.
+        if (std::this_thread::get_id() != engineThread_.load()) {
+            log("JavaHost: renderer init on a new thread; the engine moves to it");
+            bindEngineThread();
+            clockRunning_ = false;  // the old thread's last frame says nothing about this one
+        }
         if (view_->frameSize().width != widthPixels || view_->frameSize().height != heightPixels)
             log("JavaHost: surface re-created at %dx%d; the frame keeps %gx%g", widthPixels, heightPixels,
                 static_cast<double>(view_->frameSize().width), static_cast<double>(view_->frameSize().height));
@@ -74,7 +86,7 @@ void JavaHost::rendererInit(int widthPixels, int heightPixels) {
         return;
     }
     ++created_;
-    engineThread_ = std::this_thread::get_id();
+    bindEngineThread();
     started_.store(true);
     clockRunning_ = false;
     if (!app_->run()) log("JavaHost: the application's launch failed");
@@ -83,6 +95,7 @@ void JavaHost::rendererInit(int widthPixels, int heightPixels) {
 void JavaHost::runFrame(float seconds) { Director::instance().mainLoop(seconds); }
 
 void JavaHost::renderFrame() {
+    std::lock_guard<std::recursive_mutex> entry(entryMutex_);
     if (!engineEntry("frame")) return;
     const auto now = std::chrono::steady_clock::now();
     float dt = Director::instance().animationInterval();
@@ -93,6 +106,7 @@ void JavaHost::renderFrame() {
 }
 
 void JavaHost::stepFrame(float seconds) {
+    std::lock_guard<std::recursive_mutex> entry(entryMutex_);
     if (!engineEntry("frame")) return;
     if (!(seconds >= 0) || !std::isfinite(seconds)) {
         log("JavaHost: frame of %g s refused", static_cast<double>(seconds));
@@ -101,12 +115,28 @@ void JavaHost::stepFrame(float seconds) {
     runFrame(std::min(seconds, kMaxFrameSeconds));
 }
 
+namespace {
+/// False (logged) when a coordinate is not a finite number: such a touch is refused whole.
+bool finitePoints(const char* what, size_t n, const float* xs, const float* ys) {
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+            log("JavaHost: %s at (%g, %g) refused: not a finite point", what, static_cast<double>(xs[i]),
+                static_cast<double>(ys[i]));
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 void JavaHost::touchesBegin(int id, float x, float y) {
-    if (View* v = viewFor("touch")) v->handleTouchesBegin(1, &id, &x, &y);
+    View* v = viewFor("touch");
+    if (v && finitePoints("touch begin", 1, &x, &y)) v->handleTouchesBegin(1, &id, &x, &y);
 }
 
 void JavaHost::touchesEnd(int id, float x, float y) {
-    if (View* v = viewFor("touch")) v->handleTouchesEnd(1, &id, &x, &y);
+    View* v = viewFor("touch");
+    if (v && finitePoints("touch end", 1, &x, &y)) v->handleTouchesEnd(1, &id, &x, &y);
 }
 
 namespace {
@@ -123,13 +153,17 @@ size_t fingerCount(const std::vector<int>& ids, const std::vector<float>& xs, co
 void JavaHost::touchesMove(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys) {
     View* v = viewFor("touch");
     if (!v) return;
-    if (size_t n = fingerCount(ids, xs, ys)) v->handleTouchesMove(static_cast<int>(n), ids.data(), xs.data(), ys.data());
+    size_t n = fingerCount(ids, xs, ys);
+    if (n && finitePoints("touch move", n, xs.data(), ys.data()))
+        v->handleTouchesMove(static_cast<int>(n), ids.data(), xs.data(), ys.data());
 }
 
 void JavaHost::touchesCancel(const std::vector<int>& ids, const std::vector<float>& xs, const std::vector<float>& ys) {
     View* v = viewFor("touch");
     if (!v) return;
-    if (size_t n = fingerCount(ids, xs, ys)) v->handleTouchesCancel(static_cast<int>(n), ids.data(), xs.data(), ys.data());
+    size_t n = fingerCount(ids, xs, ys);
+    if (n && finitePoints("touch cancel", n, xs.data(), ys.data()))
+        v->handleTouchesCancel(static_cast<int>(n), ids.data(), xs.data(), ys.data());
 }
 
 void JavaHost::backKey() {
@@ -137,16 +171,24 @@ void JavaHost::backKey() {
 }
 
 void JavaHost::acceleration(double x, double y, double z, double timestamp) {
-    if (View* v = viewFor("accelerometer sample")) v->handleAcceleration(x, y, z, timestamp);
+    View* v = viewFor("accelerometer sample");
+    if (!v) return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(timestamp)) {
+        log("JavaHost: accelerometer sample (%g, %g, %g) at %g s refused: not finite", x, y, z, timestamp);
+        return;
+    }
+    v->handleAcceleration(x, y, z, timestamp);
 }
 
 void JavaHost::pause() {
+    std::lock_guard<std::recursive_mutex> entry(entryMutex_);
     if (!engineEntry("pause") || inBackground_) return;  // the activity may report it twice
     inBackground_ = true;
     app_->applicationDidEnterBackground();
 }
 
 void JavaHost::resume() {
+    std::lock_guard<std::recursive_mutex> entry(entryMutex_);
     if (!engineEntry("resume") || !inBackground_) return;
     inBackground_ = false;
     clockRunning_ = false;  // the time in the background is not game time

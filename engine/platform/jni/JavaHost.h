@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,11 +17,13 @@ namespace engine {
 
 class View;
 
-/// The library's one run inside a Java process. The Java renderer's thread (the one that calls
-/// rendererInit first) is the engine's thread: the start, frames, pause and resume must come on
-/// it and are refused, logged, from any other. Input may come from any thread: it is queued on
-/// the view and delivered at the start of the next frame. Before the first renderer init every
-/// entry but rendererInit is ignored, with a log line.
+/// The library's one run inside a Java process. The Java renderer's thread (the one that called
+/// rendererInit last) is the engine's thread: frames, pause and resume must come on it and are
+/// refused, logged, from any other. A device may re-create the activity in the same process with
+/// a new renderer thread: its rendererInit moves the engine to that thread, keeping the scene
+/// and the game state. Input may come from any thread: it is queued on the view and delivered at
+/// the start of the next frame; non-finite points and samples are refused. Before the first
+/// renderer init every entry but rendererInit is ignored, with a log line.
 class JavaHost {
 public:
     using AppFactory = std::function<std::unique_ptr<Application>()>;
@@ -34,8 +37,9 @@ public:
     void setAppFactory(AppFactory factory);
 
     /// First call: the view gets the surface size, the application is created and run (its
-    /// launch handler runs the first scene). Later calls (the surface was re-created): textures
-    /// are reloaded, the foreground notification is posted; scene and state are kept.
+    /// launch handler runs the first scene). Later calls (the surface was re-created, on this
+    /// thread or a new one): the engine is bound to the calling thread, textures are reloaded,
+    /// the foreground notification is posted; scene and state are kept.
     void rendererInit(int widthPixels, int heightPixels);
     /// One frame, with the time since the previous one on the steady clock.
     void renderFrame();
@@ -64,12 +68,16 @@ private:
     bool engineEntry(const char* what) const;
     View* viewFor(const char* what) const;
     void runFrame(float seconds);
+    void bindEngineThread();
 
     AppFactory factory_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
     std::atomic<bool> started_{false};
-    std::thread::id engineThread_;
+    std::atomic<std::thread::id> engineThread_{};  // read by bridge messages from any thread
+    // Held through each engine entry, so that a late frame from a renderer thread that is going
+    // away never runs beside the new thread's.
+    std::recursive_mutex entryMutex_;
     bool inBackground_ = false;
     bool clockRunning_ = false;
     std::chrono::steady_clock::time_point lastFrame_;

@@ -232,7 +232,11 @@ Mix_Chunk* SdlAudioDevice::loadChunk(const std::string& file) {
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
-    if (Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr) return chunk;
+    // The reader is closed here whatever happens: the mixer does not close it on every path
+    // on which it gives up.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (chunk) return chunk;
     // Not a format of the mixer's (AAC in ".m4a"): decode it ourselves.
     return decodeChunk(file, *data);
 }

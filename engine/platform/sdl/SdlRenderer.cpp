@@ -12,6 +12,7 @@
 #include <link.h>
 #endif
 
+#include "engine/assets/PictureHeader.h"
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -238,6 +239,11 @@ void SdlRenderer::endFrame() {
 
 std::optional<Image> SdlRenderer::readPixels() {
     if (!renderer_) return std::nullopt;
+    std::string why;
+    if (!pictureSizeAllowed(width_, height_, &why)) {
+        log("renderer: the frame is not read back: %s", why.c_str());
+        return std::nullopt;
+    }
     bindFrameTarget();
     std::vector<uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) != 0) {

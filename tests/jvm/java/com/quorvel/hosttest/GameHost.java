@@ -3,12 +3,15 @@ package com.quorvel.hosttest;
 import com.quorvel.engine.EngineRenderer;
 import com.quorvel.ndkhelper.AndroidNDKHelper;
 import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 
 /**
  * Runs the real game in this VM as the activity would, and checks what it asks of the Java side.
  * Modes: "game" (the road from the title to a phase and home again, life cycle, shake),
  * "missing" (the activity lacks showMore and getInstance: the calls are skipped and the game
- * goes on), "hostile" (malformed and hostile bridge messages are dropped without harm).
+ * goes on), "hostile" (malformed and hostile bridge messages are dropped without harm),
+ * "rethread" (the activity made again in the same process: a new renderer thread takes over).
  */
 public final class GameHost {
     private static final String TITLE_INIT_SHOW = "showMore";
@@ -44,6 +47,7 @@ public final class GameHost {
             case "game" -> game(launch, args.length > 1 && args[1].equals("shake"));
             case "missing" -> missing(launch);
             case "hostile" -> hostile(launch);
+            case "rethread" -> rethread(launch);
             default -> Check.that(false, "known mode " + mode);
         }
         Check.finish();
@@ -116,6 +120,47 @@ public final class GameHost {
         AndroidNDKHelper.sendHome();
         device.frames(3);
         Check.equal(List.of(TITLE_INIT_MAIN), Calls.take(), "home still returns to the title");
+    }
+
+    /** Runs the step on the renderer thread and waits for it. */
+    private static void on(ExecutorService renderer, Runnable step) throws Exception {
+        renderer.submit(step).get();
+    }
+
+    private static void rethread(List<String> launch) throws Exception {
+        Check.equal(List.of(TITLE_INIT_SHOW, TITLE_INIT_MAIN), launch, "the title is up on the first renderer thread");
+        // The activity is made again: its renderer runs on a thread of its own from now on.
+        ExecutorService renderer = Executors.newSingleThreadExecutor();
+        try {
+            on(renderer, () -> {
+                device.surfaceRecreated();
+                device.frames(2);
+                Check.equal(List.of(), Calls.take(), "the new renderer thread's init keeps the running title");
+                Check.equal(List.of("hideMore", "mainScreenFalse"), playToPhaseSelection(),
+                        "frames and a tap on Play from the new renderer thread reach the game");
+            });
+
+            // The old thread is no longer the engine's: its frames are refused, its messages queued.
+            device.seconds(1);
+            AndroidNDKHelper.sendHome();
+            Check.equal(List.of(), Calls.take(), "neither a frame nor a message runs on the old thread");
+            on(renderer, () -> {
+                device.frames(3);
+                Check.equal(List.of(TITLE_INIT_SHOW, TITLE_INIT_MAIN), Calls.take(),
+                        "the queued home message runs on the new renderer thread's next frame");
+                device.seconds(2);
+                Calls.take();
+                EngineRenderer.nativeOnPause();
+                device.seconds(0.5);
+                EngineRenderer.nativeOnResume();
+                device.frames(2);
+                backKey();
+                Check.equal(List.of("getInstance"), Calls.take(),
+                        "pause, resume and the back key follow the new renderer thread");
+            });
+        } finally {
+            renderer.shutdown();
+        }
     }
 
     private static void hostile(List<String> launch) {

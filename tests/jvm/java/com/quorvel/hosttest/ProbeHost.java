@@ -136,6 +136,24 @@ public final class ProbeHost {
         Check.equal(List.of("echo_emoji", "echo_hello"), Calls.take(),
                 "characters beyond 16 bits arrive intact, and the bridge still works afterwards");
 
+        // Points and samples that are not finite numbers are refused, and input goes on after them.
+        EngineRenderer.nativeTouchesBegin(7, Float.NaN, 10);
+        EngineRenderer.nativeTouchesBegin(8, 10, Float.POSITIVE_INFINITY);
+        EngineRenderer.nativeTouchesMove(new int[] {7}, new float[] {Float.NaN}, new float[] {1});
+        EngineRenderer.nativeTouchesCancel(new int[] {7}, new float[] {1}, new float[] {Float.NEGATIVE_INFINITY});
+        EngineRenderer.nativeTouchesEnd(8, Float.NaN, Float.NaN);
+        EngineRenderer.nativeAcceleration(Float.NaN, 0, 9.8f, 2_000_000_000L);
+        EngineRenderer.nativeAcceleration(0, Float.POSITIVE_INFINITY, 9.8f, 2_010_000_000L);
+        device.frames(1);
+        Check.equal(List.of(), Calls.take(), "non-finite points and samples are refused");
+        EngineRenderer.nativeTouchesBegin(9, 100, 100);
+        EngineRenderer.nativeAcceleration(1.0f, 0, 9.8f, 2_020_000_000L);
+        device.frames(1);
+        EngineRenderer.nativeTouchesEnd(9, 100, 100);
+        device.frames(1);
+        Check.equal(List.of("touchBeganTopLeft", "accelerated", "touchEndedTopLeft"), Calls.take(),
+                "finite input still passes afterwards");
+
         Check.finish();
     }
 }
