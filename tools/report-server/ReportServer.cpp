@@ -91,25 +91,11 @@ std::optional<std::string> readFile(const fs::path& path) {
     return text.str();
 }
 
-std::string attributeEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string soapResponse(const std::string& namespaceUri) {
     return std::string(R"(<?xml version="1.0" encoding="utf-8"?>)") +
            R"(<soap:Envelope xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )" +
            R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:soap=")" + kSoapNamespace + R"(">)" +
-           "<soap:Body><InsertBugReportResponse xmlns=\"" + attributeEscaped(namespaceUri) + "\">" +
+           "<soap:Body><InsertBugReportResponse xmlns=\"" + htmlEscaped(namespaceUri) + "\">" +
            "<InsertBugReportResult>true</InsertBugReportResult></InsertBugReportResponse></soap:Body></soap:Envelope>";
 }
 
