@@ -151,10 +151,14 @@ void SdlRenderer::dropAllTextures(bool destroy) {
 void SdlRenderer::rebind(SDL_Renderer* renderer) {
     renderer_ = renderer;
     software_ = false;
+    glFlush_ = nullptr;
     SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
-    if (renderer_ && !software_) keepGraphicsDriverLoaded();
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    if (software_) return;
+    keepGraphicsDriverLoaded();
+    if (std::strncmp(info.name, "opengl", 6) == 0)
+        glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
 }
 
 std::string SdlRenderer::driverName() const {
@@ -174,6 +178,7 @@ void SdlRenderer::setTargetSize(int widthPixels, int heightPixels) {
 }
 
 void SdlRenderer::surfaceLost() {
+    glFlush_ = nullptr;
     dropAllTextures(false);
     frame_ = nullptr;
     frameDepth_ = 0;
@@ -243,6 +248,10 @@ void SdlRenderer::endFrame() {
         SDL_RenderPresent(renderer_);
     } else {
         SDL_RenderFlush(renderer_);
+        // SDL's flush only hands its queue to the driver. A GL frame that is never shown must
+        // be flushed in GL too: Mesa keeps the memory of every draw since the last flush (about
+        // half a megabyte per frame of the title) until one comes, and nothing else sends it.
+        if (glFlush_) glFlush_();
     }
 }
 

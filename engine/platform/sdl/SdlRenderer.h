@@ -117,6 +117,7 @@ private:
     std::unordered_set<SdlTextureHandle*> handles_;
     uint64_t uploads_ = 0;
     std::vector<SDL_Vertex> vertexScratch_;  // drawTriangles' vertices in SDL's form
+    void (*glFlush_)() = nullptr;  // a GL driver's, for frames that are not presented
     std::vector<SDL_Vertex> clippedScratch_;  // triangles cut for the software rasteriser
 };
 
