@@ -132,20 +132,20 @@ void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend back
 }
 
 using Backend = engine::OffscreenRenderer::Backend;
-void BM_DrawFrame640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, false); }
-void BM_DrawFrame640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, false); }
+void BM_RenderFrame640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, false); }
+void BM_RenderFrame640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, false); }
 // The same over two full-screen pictures.
-void BM_DrawFrameOverPictures640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, true); }
-void BM_DrawFrameOverPictures640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, true); }
+void BM_RenderFrameOverPictures640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, true); }
+void BM_RenderFrameOverPictures640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, true); }
 // Frame after frame with nothing read back, as drawing every frame headless does.
-void BM_DrawFrameStream640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, true, false); }
-void BM_DrawFrameStream640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, true, false); }
+void BM_RenderFrameStream640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, true, false); }
+void BM_RenderFrameStream640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, true, false); }
 
-BENCHMARK(BM_DrawFrame640x960_OpenGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrame640x960_Software)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrameOverPictures640x960_OpenGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrameOverPictures640x960_Software)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrameStream640x960_OpenGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrameStream640x960_Software)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame640x960_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame640x960_Software)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameOverPictures640x960_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameOverPictures640x960_Software)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameStream640x960_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameStream640x960_Software)->Unit(benchmark::kMillisecond);
 
 }  // namespace
