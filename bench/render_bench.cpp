@@ -18,6 +18,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
+#include "engine/platform/sdl/SdlTextRasterizer.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ engine::Scene* buildScene(bool backgrounds) {
 void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend backend, bool backgrounds,
                 bool readBack = true) {
     engine::Director::reset();
+    engine::SdlTextRasterizer::installForNodes();
     engine::View view(engine::Size{640, 960});
     view.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NoBorder);
     engine::Director::instance().setOpenGLView(&view);
