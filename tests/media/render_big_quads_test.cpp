@@ -280,6 +280,22 @@ TEST(TriangleClipperTest, ParallelogramsBecomeAGridCoveringTheirVisiblePart) {
     }
 }
 
+TEST(TriangleClipperTest, OnlyWhatTheRasteriserCannotTakeNeedsCutting) {
+    const engine::TriangleClipper clipper(640, 960, 1024, 1024);
+    struct Case {
+        const char* name;
+        SDL_Vertex a, b, c;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"a sprite inside", corner(10, 10, 0, 0), corner(100, 10, 0.1f, 0), corner(10, 100, 0, 0.1f), true},
+        {"a sprite half off the edge", corner(-50, 10, 0, 0), corner(50, 10, 0.1f, 0), corner(-50, 100, 0, 0.1f), true},
+        {"a screen of a big picture", corner(0, 0, 0, 0), corner(640, 0, 1, 0), corner(0, 960, 0, 1), false},
+        {"small but a world away", corner(1e6f, 0, 0, 0), corner(1e6f + 10, 0, 0.01f, 0), corner(1e6f, 10, 0, 0.01f), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clipper.isSafe(c.a, c.b, c.c), c.safe) << c.name;
+}
+
 TEST(TriangleClipperTest, NonFiniteCornersAreLeftOut) {
     const engine::TriangleClipper clipper(640, 960, 64, 64);
     std::vector<SDL_Vertex> out;

@@ -88,9 +88,13 @@ double TriangleClipper::cost(const SDL_Vertex& a, const SDL_Vertex& b, const SDL
 }
 
 bool TriangleClipper::isSafe(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
+    // Partly off the target is fine (the rasteriser clips what it fills); only the cost bound
+    // and coordinates within a target's size around it are asked for.
+    const float w = maxX_ - minX_, h = maxY_ - minY_;
     for (const SDL_Vertex* v : {&a, &b, &c}) {
         if (!finite(*v)) return false;
-        if (v->position.x < minX_ || v->position.x > maxX_ || v->position.y < minY_ || v->position.y > maxY_)
+        if (v->position.x < minX_ - w || v->position.x > maxX_ + w || v->position.y < minY_ - h ||
+            v->position.y > maxY_ + h)
             return false;
     }
     return cost(a, b, c) < kMaxCost;

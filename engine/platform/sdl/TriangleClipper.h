@@ -23,7 +23,8 @@ public:
     /// untextured).
     TriangleClipper(int width, int height, int texWidth, int texHeight);
 
-    /// True when the triangle needs no cutting (it lies inside the target and is small enough).
+    /// True when the triangle needs no cutting: small enough for the bound, and within a
+    /// target's size around the target.
     bool isSafe(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
 
     /// Appends to out, three vertices a triangle, the visible part of the convex polygon
