@@ -18,6 +18,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
+#include "engine/platform/sdl/SdlTextRasterizer.h"
 
 namespace {
 
@@ -98,8 +99,12 @@ engine::Scene* buildScene(bool backgrounds) {
     return scene;
 }
 
-void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend backend, bool backgrounds) {
+/// readBack: wait for each frame by reading a pixel of it, as a screenshot does; without it the
+/// frames follow each other as the headless runner draws them.
+void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend backend, bool backgrounds,
+                bool readBack = true) {
     engine::Director::reset();
+    engine::SdlTextRasterizer::installForNodes();
     engine::View view(engine::Size{640, 960});
     view.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NoBorder);
     engine::Director::instance().setOpenGLView(&view);
@@ -118,7 +123,7 @@ void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend back
                 scene->visit(r, engine::AffineTransform::identity());
                 r.endFrame();
                 // Reading a pixel waits for the drawing to finish (a GPU queues it).
-                SDL_RenderReadPixels(r.sdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+                if (readBack) SDL_RenderReadPixels(r.sdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
                 benchmark::DoNotOptimize(pixel);
             }
             state.SetLabel(offscreen->driverName());
@@ -129,15 +134,20 @@ void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend back
 }
 
 using Backend = engine::OffscreenRenderer::Backend;
-void BM_DrawFrame640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, false); }
-void BM_DrawFrame640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, false); }
+void BM_RenderFrame640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, false); }
+void BM_RenderFrame640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, false); }
 // The same over two full-screen pictures.
-void BM_DrawFrameOverPictures640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, true); }
-void BM_DrawFrameOverPictures640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, true); }
+void BM_RenderFrameOverPictures640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, true); }
+void BM_RenderFrameOverPictures640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, true); }
+// Frame after frame with nothing read back, as drawing every frame headless does.
+void BM_RenderFrameStream640x960_OpenGL(benchmark::State& state) { drawFrames(state, Backend::OpenGL, true, false); }
+void BM_RenderFrameStream640x960_Software(benchmark::State& state) { drawFrames(state, Backend::Software, true, false); }
 
-BENCHMARK(BM_DrawFrame640x960_OpenGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrame640x960_Software)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrameOverPictures640x960_OpenGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrameOverPictures640x960_Software)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame640x960_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame640x960_Software)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameOverPictures640x960_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameOverPictures640x960_Software)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameStream640x960_OpenGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameStream640x960_Software)->Unit(benchmark::kMillisecond);
 
 }  // namespace

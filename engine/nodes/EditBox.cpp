@@ -5,12 +5,13 @@
 
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/director/Director.h"
 #include "engine/director/Touch.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Scale9Sprite.h"
-#include "engine/platform/sdl/TextRasterizer.h"
+#include "engine/nodes/TextRasterizer.h"
 
 namespace engine {
 
@@ -35,6 +36,11 @@ void registerResetOnce() {
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char32_t asciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+std::optional<TextMetrics> measureText(const std::string& text, const TextStyle& style) {
+    TextRasterizer* r = TextRasterizer::currentFor("EditBox");
+    return r ? r->metrics(text, style) : std::nullopt;
+}
 
 }  // namespace
 
@@ -163,7 +169,7 @@ void EditBox::updateLabel() {
     const float caretWidth = std::max(1.0f, fontSize_ / 12);
     if (isSingleLine()) {
         style.wrap = false;
-        const auto m = TextRasterizer::instance().metrics(typed, style);
+        const auto m = measureText(typed, style);
         const float width = m ? m->width / scale : 0;
         const float lineHeight = std::min(contentSize_.height,
                                           m && m->lineHeight > 0 ? m->lineHeight / scale : fontSize_ * 1.2f);
@@ -177,7 +183,7 @@ void EditBox::updateLabel() {
         caret_ = Rect(kPadding + std::min(width, availW), (contentSize_.height - lineHeight) / 2, caretWidth, lineHeight);
     } else {
         style.boxWidth = std::max(1, static_cast<int>(std::lround(availW * scale)));
-        const auto m = TextRasterizer::instance().metrics(typed, style);
+        const auto m = measureText(typed, style);
         const float height = m ? m->height / scale : 0;
         const float lineHeight = std::min(availH,
                                           m && m->lineHeight > 0 ? m->lineHeight / scale : fontSize_ * 1.2f);

@@ -87,9 +87,10 @@ void Label::refresh() {
 
     assignRetained(texture_, static_cast<Texture*>(nullptr));
     std::optional<Image> image;
-    if (size > 0) image = TextRasterizer::instance().render(text_, style);
+    TextRasterizer* text = size > 0 ? TextRasterizer::currentFor("Label") : nullptr;
+    if (text) image = text->render(text_, style);
     if (!image) {
-        if (size > 0) log("Label: cannot draw '%s' in font '%s'", text_.c_str(), fontName_.c_str());
+        if (text) log("Label: cannot draw '%s' in font '%s'", text_.c_str(), fontName_.c_str());
         setContentSize(Size(std::max(dimensions_.width, 0.0f), std::max(dimensions_.height, 0.0f)));
         return;
     }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/nodes/Node.h"
-#include "engine/platform/sdl/TextRasterizer.h"
+#include "engine/nodes/TextRasterizer.h"
 
 namespace engine {
 
@@ -16,8 +16,8 @@ class Texture;
 /// The text is drawn in white and tinted by colour and opacity (white by default). It is
 /// rasterised at the frame's resolution, so a label stays sharp on a scaled-up screen; the
 /// picture is made again whenever the text, font, size, box or alignment changes. Fonts are
-/// found by name as TextRasterizer says; a label whose font cannot be opened shows nothing and
-/// has no size (logged).
+/// found by name as the installed TextRasterizer says; a label whose font cannot be opened (or
+/// drawn before a platform installed one) shows nothing and has no size (logged).
 class Label : public Node {
 public:
     static Label* create();

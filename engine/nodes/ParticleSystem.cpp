@@ -27,6 +27,9 @@ namespace {
 // once inflated (a small file must not be able to claim gigabytes).
 constexpr unsigned kMaxParticles = 20000;
 constexpr size_t kMaxInflatedBytes = 32u << 20;
+float boundedSize(float size) {
+    return std::isfinite(size) ? std::clamp(size, 0.0f, ParticleSystem::kMaxParticleSize) : 0.0f;
+}
 
 float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
@@ -326,12 +329,12 @@ void ParticleSystem::initParticle(Particle& p) {
     p.deltaColor = Color4F{perSecond(end.r - start.r), perSecond(end.g - start.g),
                            perSecond(end.b - start.b), perSecond(end.a - start.a)};
 
-    const float startSize = std::max(0.0f, startSize_ + startSizeVar_ * randomMinus1To1());
+    const float startSize = boundedSize(startSize_ + startSizeVar_ * randomMinus1To1());
     p.size = startSize;
     if (endSize_ == kStartSizeEqualToEndSize) {
         p.deltaSize = 0;
     } else {
-        const float endSize = std::max(0.0f, endSize_ + endSizeVar_ * randomMinus1To1());
+        const float endSize = boundedSize(endSize_ + endSizeVar_ * randomMinus1To1());
         p.deltaSize = perSecond(endSize - startSize);
     }
 
@@ -406,7 +409,7 @@ void ParticleSystem::update(float dt) {
         p.color.g += p.deltaColor.g * dt;
         p.color.b += p.deltaColor.b * dt;
         p.color.a += p.deltaColor.a * dt;
-        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.size = boundedSize(p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         ++i;
     }

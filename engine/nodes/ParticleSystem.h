@@ -35,6 +35,9 @@ public:
     /// A size or radius meaning "the same as at the start".
     static constexpr float kStartSizeEqualToEndSize = -1;
     static constexpr float kStartRadiusEqualToEndRadius = -1;
+    /// The largest particle, in points: many screens across. Sizes asked beyond it (a data
+    /// file's 1e7) are emitted and grow to this one; a size that is not a number is 0.
+    static constexpr float kMaxParticleSize = 4096;
 
     /// One live particle, in the emitter's space (points, degrees clockwise).
     struct Particle {

@@ -17,6 +17,7 @@
 #include "engine/director/View.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
+#include "engine/platform/sdl/SdlTextRasterizer.h"
 
 namespace rendertest {
 
@@ -92,6 +93,8 @@ protected:
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         EngineTest::SetUp();
+        // Text is drawn by the back end a platform installs at start-up.
+        engine::SdlTextRasterizer::installForNodes();
         engine::FileUtils::instance().setAssetDirectory(SPLASHKIN_DEFAULT_ASSET_DIR);
         char pattern[] = "/tmp/render-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -9,6 +9,7 @@
 #include "engine/director/View.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
+#include "engine/platform/sdl/SdlTextRasterizer.h"
 #include "engine/services/NotificationCenter.h"
 
 namespace engine {
@@ -68,6 +69,7 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     if (!SoundEngine::instance().recordingDevice()) SoundEngine::instance().setDevice(nullptr);
     if (!JavaSide::recordingBackend()) JavaSide::setBackend(nullptr);
     if (!Application::recordingBackend()) Application::setBackend(nullptr);
+    SdlTextRasterizer::installForNodes();
 
     view_ = std::make_unique<View>(frameSizePixels);
     Director::instance().setOpenGLView(view_.get());

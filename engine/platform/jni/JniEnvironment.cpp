@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/sdl/TextRasterizer.h"
+#include "engine/base/Utf8.h"
 
 namespace engine::jni {
 

@@ -15,6 +15,7 @@
 #include "engine/nodes/EditBox.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/platform/sdl/SdlTextRasterizer.h"
 #include "engine/services/JavaSide.h"
 #include "engine/services/SoundEngine.h"
 
@@ -124,6 +125,7 @@ bool DesktopPlatform::open() {
         return false;
     }
     videoInit_ = true;
+    SdlTextRasterizer::installForNodes();
     clockStart_ = SDL_GetPerformanceCounter();
 
     Size windowSize = frame;

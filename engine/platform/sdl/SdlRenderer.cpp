@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/View.h"
+#include "engine/platform/sdl/TriangleClipper.h"
 
 namespace engine {
 
@@ -121,6 +122,15 @@ SDL_Color vertexColor(Color4B c, const BlendFunc& blend) {
 
 SDL_FPoint toPoint(Vec2 v) { return SDL_FPoint{v.x, v.y}; }
 
+// a, b, c, d in order round a parallelogram (up to rounding).
+bool isParallelogram(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
+    const double dx = double(b.position.x) + d.position.x - a.position.x - c.position.x;
+    const double dy = double(b.position.y) + d.position.y - a.position.y - c.position.y;
+    const double size = std::fabs(double(b.position.x) - a.position.x) + std::fabs(double(b.position.y) - a.position.y) +
+                        std::fabs(double(d.position.x) - a.position.x) + std::fabs(double(d.position.y) - a.position.y);
+    return std::fabs(dx) + std::fabs(dy) <= 1e-4 * size;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int widthPixels, int heightPixels, Options options)
@@ -142,10 +152,14 @@ void SdlRenderer::dropAllTextures(bool destroy) {
 void SdlRenderer::rebind(SDL_Renderer* renderer) {
     renderer_ = renderer;
     software_ = false;
+    glFlush_ = nullptr;
     SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
-    if (renderer_ && !software_) keepGraphicsDriverLoaded();
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    if (software_) return;
+    keepGraphicsDriverLoaded();
+    if (std::strncmp(info.name, "opengl", 6) == 0)
+        glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
 }
 
 std::string SdlRenderer::driverName() const {
@@ -165,6 +179,7 @@ void SdlRenderer::setTargetSize(int widthPixels, int heightPixels) {
 }
 
 void SdlRenderer::surfaceLost() {
+    glFlush_ = nullptr;
     dropAllTextures(false);
     frame_ = nullptr;
     frameDepth_ = 0;
@@ -234,6 +249,10 @@ void SdlRenderer::endFrame() {
         SDL_RenderPresent(renderer_);
     } else {
         SDL_RenderFlush(renderer_);
+        // SDL's flush only hands its queue to the driver. A GL frame that is never shown must
+        // be flushed in GL too: Mesa keeps the memory of every draw since the last flush (about
+        // half a megabyte per frame of the title) until one comes, and nothing else sends it.
+        if (glFlush_) glFlush_();
     }
 }
 
@@ -379,8 +398,68 @@ void SdlRenderer::drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& q, cons
         v[i].tex_coord = SDL_FPoint{tx / texW, ty / texH};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6) != 0)
-        log("renderer: cannot draw a quad (%s)", SDL_GetError());
+    if (!renderGeometry(tex, texW, texH, v, 4, indices, 6)) log("renderer: cannot draw a quad (%s)", SDL_GetError());
+}
+
+bool SdlRenderer::renderGeometry(SDL_Texture* tex, int texW, int texH, const SDL_Vertex* vertices,
+                                 size_t vertexCount, const int* indices, size_t indexCount) {
+    if (!software_) {
+        return SDL_RenderGeometry(renderer_, tex, vertices, int(vertexCount), indices, int(indexCount)) == 0;
+    }
+    // The software rasteriser crashes on triangles too big for its fixed-point arithmetic (see
+    // TriangleClipper): those are cut to the target first. The common case passes untouched.
+    const TriangleClipper clipper(width_, height_, tex ? texW : 0, tex ? texH : 0);
+    const size_t triangles = (indices ? indexCount : vertexCount) / 3;
+    auto corner = [&](size_t t, int k) -> const SDL_Vertex* {
+        const size_t i = indices ? size_t(indices[t * 3 + k]) : t * 3 + k;
+        return i < vertexCount ? &vertices[i] : nullptr;
+    };
+    bool safe = true;
+    for (size_t t = 0; t < triangles && safe; ++t) {
+        const SDL_Vertex *a = corner(t, 0), *b = corner(t, 1), *c = corner(t, 2);
+        safe = a && b && c && clipper.isSafe(*a, *b, *c);
+    }
+    if (safe) return SDL_RenderGeometry(renderer_, tex, vertices, int(vertexCount), indices, int(indexCount)) == 0;
+    clippedScratch_.clear();
+    for (size_t t = 0; t < triangles; ++t) {
+        const SDL_Vertex *a = corner(t, 0), *b = corner(t, 1), *c = corner(t, 2);
+        if (!a || !b || !c) continue;  // an index past the vertices: SDL would refuse the batch
+        if (clipper.isSafe(*a, *b, *c)) {
+            clippedScratch_.insert(clippedScratch_.end(), {*a, *b, *c});
+            continue;
+        }
+        // Quads (two triangles a b c, a c d of a parallelogram) are cut as one grid, which
+        // leaves no crack along their diagonal.
+        const SDL_Vertex* d = t + 1 < triangles && corner(t + 1, 0) == a && corner(t + 1, 1) == c ? corner(t + 1, 2)
+                                                                                                 : nullptr;
+        if (d && isParallelogram(*a, *b, *c, *d)) {
+            const SDL_Vertex quad[4] = {*a, *b, *c, *d};
+            clipper.appendParallelogram(quad, clippedScratch_);
+            ++t;
+        } else {
+            const SDL_Vertex tri[3] = {*a, *b, *c};
+            clipper.appendPolygon(tri, 3, clippedScratch_);
+        }
+    }
+    bool ok = true;
+    const size_t pieces = clippedScratch_.size() / 3;
+    for (size_t first = 0; first < pieces;) {
+        const size_t end = TriangleClipper::batchEnd(clippedScratch_, first);
+        ok = SDL_RenderGeometry(renderer_, tex, &clippedScratch_[first * 3], int((end - first) * 3), nullptr, 0) == 0 && ok;
+        first = end;
+    }
+    return ok;
+}
+
+bool SdlRenderer::copyFits(Vec2 centre, float side, bool plain) const {
+    // A plain copy is clipped by SDL, but its rectangle must stay in int range; a turned or
+    // mirrored one is first drawn whole into a picture of its own size (a quad a few screens
+    // wide takes gigabytes). Bigger or farther ones go through the clipped triangle path.
+    const float mx = plain ? float(width_) : width_ / 4.0f, my = plain ? float(height_) : height_ / 4.0f;
+    const float half = side / 2;
+    return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(side) &&
+           centre.x - half >= -mx && centre.x + half <= width_ + mx && centre.y - half >= -my &&
+           centre.y + half <= height_ + my;
 }
 
 bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const AffineTransform& m) {
@@ -421,6 +500,7 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
     angle = std::fmod(quarters * 90.0 + (q.rotated ? 270.0 : 360.0), 360.0);
     const Vec2 centre = (tr + bl) * 0.5f;
     const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
+    if (!copyFits(centre, std::max(dw, dh), flip == SDL_FLIP_NONE && angle == 0)) return false;
     const SDL_Rect src{int(std::lround(q.pixelRect.origin.x)), int(std::lround(q.pixelRect.origin.y)), srcW, srcH};
     SDL_SetTextureColorMod(tex, q.tint.r, q.tint.g, q.tint.b);
     SDL_SetTextureAlphaMod(tex, q.tint.a);
@@ -442,7 +522,11 @@ void SdlRenderer::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
     if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
         const Vec2 p = m.apply(rect.origin);
         const Vec2 q = m.apply(Vec2{rect.maxX(), rect.maxY()});
-        const SDL_FRect r{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
+        // Cut to the target (and a pixel around it): SDL takes the rectangle in ints.
+        const float x0 = std::max(std::min(p.x, q.x), -1.0f), x1 = std::min(std::max(p.x, q.x), width_ + 1.0f);
+        const float y0 = std::max(std::min(p.y, q.y), -1.0f), y1 = std::min(std::max(p.y, q.y), height_ + 1.0f);
+        if (!(x1 > x0 && y1 > y0)) return;  // off the target, or not a number
+        const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderFillRectF(renderer_, &r);
         return;
     }
@@ -451,7 +535,7 @@ void SdlRenderer::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{toPoint(m.apply(corners[i])), {color.r, color.g, color.b, color.a}, {0, 0}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    renderGeometry(nullptr, 0, 0, v, 4, indices, 6);
 }
 
 void SdlRenderer::drawTriangles(const AffineTransform& toWindow, const Texture* texture,
@@ -475,7 +559,8 @@ void SdlRenderer::drawTriangles(const AffineTransform& toWindow, const Texture* 
         vertexScratch_[i] = SDL_Vertex{toPoint(m.apply(s.position)), {s.color.r, s.color.g, s.color.b, s.color.a},
                                        {s.texCoord.x, s.texCoord.y}};
     }
-    if (SDL_RenderGeometry(renderer_, tex, vertexScratch_.data(), int(vertexCount), indices, int(indexCount)) != 0)
+    if (!renderGeometry(tex, texture ? texture->pixelsWide() : 0, texture ? texture->pixelsHigh() : 0,
+                        vertexScratch_.data(), vertexCount, indices, indexCount))
         log("renderer: cannot draw %zu triangles (%s)", indexCount / 3, SDL_GetError());
 }
 

@@ -101,6 +101,11 @@ private:
     void drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& quad, const AffineTransform& toPixels,
                           int texW, int texH);
     bool drawQuadCopy(SDL_Texture* tex, const TexturedQuad& quad, const AffineTransform& toPixels);
+    /// Whether SDL's copy path can take a quad of that centre and (largest) side in pixels.
+    bool copyFits(Vec2 centre, float side, bool plain) const;
+    /// SDL_RenderGeometry, with what the software rasteriser cannot take cut to the target first.
+    bool renderGeometry(SDL_Texture* tex, int texW, int texH, const SDL_Vertex* vertices, size_t vertexCount,
+                        const int* indices, size_t indexCount);
 
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -112,6 +117,8 @@ private:
     std::unordered_set<SdlTextureHandle*> handles_;
     uint64_t uploads_ = 0;
     std::vector<SDL_Vertex> vertexScratch_;  // drawTriangles' vertices in SDL's form
+    void (*glFlush_)() = nullptr;  // a GL driver's, for frames that are not presented
+    std::vector<SDL_Vertex> clippedScratch_;  // triangles cut for the software rasteriser
 };
 
 /// Keeps the GL driver libraries now loaded mapped until the process ends (done for every GL

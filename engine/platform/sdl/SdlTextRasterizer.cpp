@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/TextRasterizer.h"
+#include "engine/platform/sdl/SdlTextRasterizer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -11,63 +11,9 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace engine {
-
-// UTF-8 -----------------------------------------------------------------------------------------
-
-std::u32string decodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (c < 0x80) { out.push_back(c); ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        bool ok = i + static_cast<size_t>(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (!ok) { out.push_back(0xFFFD); ++i; continue; }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-std::string encodeUtf8(std::u32string_view cps) {
-    std::string out;
-    out.reserve(cps.size());
-    for (char32_t cp : cps) {
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -127,37 +73,39 @@ constexpr int kMaxPictureSide = 4096;
 
 }  // namespace
 
-// TextRasterizer --------------------------------------------------------------------------------
+// SdlTextRasterizer ------------------------------------------------------------------------------
 
-TextRasterizer& TextRasterizer::instance() {
+SdlTextRasterizer& SdlTextRasterizer::instance() {
     // Lives for the process, like the engine's other singletons.
-    static TextRasterizer* rasterizer = new TextRasterizer();
+    static SdlTextRasterizer* rasterizer = new SdlTextRasterizer();
     return *rasterizer;
 }
 
-TextRasterizer::TextRasterizer() = default;
+void SdlTextRasterizer::installForNodes() { TextRasterizer::install(&instance()); }
 
-TextRasterizer::~TextRasterizer() { closeFonts(); }
+SdlTextRasterizer::SdlTextRasterizer() = default;
 
-void TextRasterizer::closeFonts() {
+SdlTextRasterizer::~SdlTextRasterizer() { closeFonts(); }
+
+void SdlTextRasterizer::closeFonts() {
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
     fonts_.clear();
 }
 
-std::string TextRasterizer::defaultFontFile() {
+std::string SdlTextRasterizer::defaultFontFile() {
     static const std::string path = findSystemFont(
         {"DejaVuSans.ttf"}, {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
     return path;
 }
 
-std::string TextRasterizer::boldFontFile() {
+std::string SdlTextRasterizer::boldFontFile() {
     static const std::string path = findSystemFont(
         {"DejaVuSans-Bold.ttf"}, {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
     return path.empty() ? defaultFontFile() : path;
 }
 
-std::string TextRasterizer::fallbackFontFile() {
+std::string SdlTextRasterizer::fallbackFontFile() {
     static const std::string path = findSystemFont(
         {"VL-Gothic-Regular.ttf", "VL-PGothic-Regular.ttf", "fonts-japanese-gothic.ttf"},
         {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
@@ -165,7 +113,7 @@ std::string TextRasterizer::fallbackFontFile() {
     return path;
 }
 
-std::string TextRasterizer::fontFileFor(const std::string& fontName) const {
+std::string SdlTextRasterizer::fontFileFor(const std::string& fontName) const {
     const std::string lower = lowerCase(fontName);
     if (!fontName.empty()) {
         // A font that ships with the game's assets wins over the system's.
@@ -183,7 +131,7 @@ std::string TextRasterizer::fontFileFor(const std::string& fontName) const {
     return defaultFontFile();
 }
 
-TTF_Font* TextRasterizer::open(const std::string& path, int pixelSize) {
+TTF_Font* SdlTextRasterizer::open(const std::string& path, int pixelSize) {
     if (path.empty()) return nullptr;
     if (!ttfReady_) {
         if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -207,7 +155,7 @@ TTF_Font* TextRasterizer::open(const std::string& path, int pixelSize) {
     return font;
 }
 
-std::optional<TextRasterizer::Layout> TextRasterizer::layOut(const std::string& utf8, const TextStyle& style) {
+std::optional<SdlTextRasterizer::Layout> SdlTextRasterizer::layOut(const std::string& utf8, const TextStyle& style) {
     const int px = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
     const std::string fontFile = fontFileFor(style.fontName);
     TTF_Font* primary = open(fontFile, px);
@@ -314,21 +262,21 @@ std::optional<TextRasterizer::Layout> TextRasterizer::layOut(const std::string& 
     return layout;
 }
 
-std::pair<int, int> TextRasterizer::pictureSize(const Layout& layout, const TextStyle& style) {
+std::pair<int, int> SdlTextRasterizer::pictureSize(const Layout& layout, const TextStyle& style) {
     return {std::min(style.boxWidth > 0 ? style.boxWidth : layout.width, kMaxPictureSide),
             std::min(style.boxHeight > 0 ? style.boxHeight : layout.height, kMaxPictureSide)};
 }
 
-std::optional<std::pair<int, int>> TextRasterizer::measure(const std::string& utf8, const TextStyle& style) {
+std::optional<std::pair<int, int>> SdlTextRasterizer::measure(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
     return pictureSize(*layout, style);
 }
 
-std::optional<TextRasterizer::Metrics> TextRasterizer::metrics(const std::string& utf8, const TextStyle& style) {
+std::optional<TextMetrics> SdlTextRasterizer::metrics(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
-    Metrics m;
+    TextMetrics m;
     m.width = layout->width;
     m.height = layout->height;
     m.lineHeight = layout->lineHeight;
@@ -337,7 +285,7 @@ std::optional<TextRasterizer::Metrics> TextRasterizer::metrics(const std::string
     return m;
 }
 
-std::optional<Image> TextRasterizer::render(const std::string& utf8, const TextStyle& style) {
+std::optional<Image> SdlTextRasterizer::render(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
     const auto [w, h] = pictureSize(*layout, style);
