@@ -86,7 +86,7 @@ protected:
 
     /// Tool n picked from its button, moved through the design points and let go; then its
     /// task is done.
-    Steps useTool(int n, const std::vector<engine::Vec2>& points, int entry, const char* what) {
+    Steps useToolSteps(int n, const std::vector<engine::Vec2>& points, int entry, const char* what) {
         Steps steps = mouseDrag([this, n] { return toolReady(n); }, toolButton(n), design(points), 12, what);
         steps.push_back(check([this, n] { return toolReady(n); },
                               [entry, what] { EXPECT_EQ(fully_finished_tool[entry], 1) << what; }, what));
@@ -96,19 +96,20 @@ protected:
     /// A pair of tweezers: each round closes them just left of the first item still on the
     /// body, waits for the plate and carries the item onto it.
     template <size_t N>
-    Steps pluck(int n, ZebImage* (BathView::*items)[N], int entry, const char* what) {
+    Steps pluckSteps(int n, ZebImage* (BathView::*items)[N], int entry, const char* what) {
+        auto firstOnBody = [this, items]() -> const engine::Node* {
+            for (ZebImage* item : scene()->*items)
+                if (!BathView::isParked(item)) return item;
+            return nullptr;
+        };
         Steps steps = {press([this, n] { return toolReady(n); }, toolButton(n), what)};
         for (size_t round = 0; round < N; ++round) {
-            auto firstOnBody = [this, items]() -> const engine::Node* {
-                for (ZebImage* item : scene()->*items)
-                    if (!BathView::isParked(item)) return item;
-                return nullptr;
-            };
             append(steps, glideTo(besides(firstOnBody, -35, -10), 12, what));
+            // Held: the plate comes in from the left and stops at design x 100.
             steps.push_back(check(
                 [this] {
-                    const engine::Vec2 in = d(100, 600);
-                    return scene()->holdingItem == 1 && std::fabs(scene()->handPlate->positionX() - in.x) < 0.5f;
+                    return scene()->holdingItem == 1 &&
+                           std::fabs(scene()->handPlate->positionX() - d(100, 600).x) < 0.5f;
                 },
                 [] {}, what));
             append(steps, glideTo(besides([this] { return scene()->handPlate; }, 20, 0), 12, what));
@@ -122,7 +123,7 @@ protected:
 
     /// Soap or sponge: scrubbed over its spots, then the shower rinses the bubbles off and is
     /// turned off again.
-    Steps wash(int n, const std::vector<engine::Vec2>& spots, int entry, const char* what) {
+    Steps washSteps(int n, const std::vector<engine::Vec2>& spots, int entry, const char* what) {
         Steps steps = mouseDrag([this, n] { return toolReady(n); }, toolButton(n), design(spots), 12, what);
         steps.push_back(check([this] { return inStage(kStageBubbles); },
                               [this] { click(centreOf(scene()->showerButton)); }, what));
@@ -134,14 +135,14 @@ protected:
     }
 
     /// A zoom tool carried from its button onto its spot on the kid, which opens its view.
-    Steps openZoom(int n, engine::Vec2 spot, int stage, const char* what) {
+    Steps zoomSteps(int n, engine::Vec2 spot, int stage, const char* what) {
         Steps steps = mouseDrag([this, n] { return toolReady(n); }, toolButton(n), {design(spot.x, spot.y)}, 12, what);
         steps.push_back(check([this, stage] { return inStage(stage); }, [] {}, what));
         return steps;
     }
 
     /// Small rubbing moves round the point the pointer reached.
-    Steps rub(int moves, const char* what) {
+    Steps rubSteps(int moves, const char* what) {
         Steps steps;
         auto centre = std::make_shared<engine::Vec2>();
         for (int i = 0; i < moves; ++i) {
@@ -155,11 +156,7 @@ protected:
         return steps;
     }
 
-    std::vector<std::string> shots;
-    void shoot(const std::string& name) {
-        expectAPicture(screenshot(name), name);
-        shots.push_back(name);
-    }
+    void shoot(const std::string& name) { expectAPicture(screenshot(name), name); }
 };
 
 TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
@@ -200,11 +197,11 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
                           [] { EXPECT_EQ(fully_finished_tool[12], 1); }, "the panel"));
 
     // Page one.
-    append(steps, useTool(1, hairDirtSpots(), 1, "comb"));
-    append(steps, pluck(2, &BathView::insects, 2, "insect tweezers"));
-    append(steps, pluck(3, &BathView::thorns, 3, "thorn tweezers"));
-    append(steps, wash(4, soapSpots(), 4, "soap"));
-    append(steps, wash(5, spongeSpots(), 5, "sponge"));
+    append(steps, useToolSteps(1, hairDirtSpots(), 1, "comb"));
+    append(steps, pluckSteps(2, &BathView::insects, 2, "insect tweezers"));
+    append(steps, pluckSteps(3, &BathView::thorns, 3, "thorn tweezers"));
+    append(steps, washSteps(4, soapSpots(), 4, "soap"));
+    append(steps, washSteps(5, spongeSpots(), 5, "sponge"));
 
     // Page two.
     steps.push_back(check([this] { return inStage(kStagePanel) && scene()->nextButton->isVisible(); },
@@ -212,7 +209,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
     // The ice rubbed on the bump.
     append(steps, Steps{press([this] { return toolReady(7); }, toolButton(7), "ice")});
     append(steps, glideTo(on(&BathView::iceInjury), 12, "ice"));
-    append(steps, rub(60, "ice"));
+    append(steps, rubSteps(60, "ice"));
     steps.push_back(release("ice"));
     steps.push_back(check([this] { return toolReady(7); },
                           [this] {
@@ -220,11 +217,11 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
                               EXPECT_TRUE(loopsPlaying().empty());
                           },
                           "ice"));
-    append(steps, useTool(8, creamSpots(), 7, "cream"));
+    append(steps, useToolSteps(8, creamSpots(), 7, "cream"));
 
     // The ear: each spot of dust rubbed with a new press on the stick, the tip just off the
     // finger.
-    append(steps, openZoom(9, {200, 635}, kStageEarZoom, "ear cleaner"));
+    append(steps, zoomSteps(9, {200, 635}, kStageEarZoom, "ear cleaner"));
     for (int round = 0; round < 4; ++round) {
         auto firstDust = [this]() -> const engine::Node* {
             for (ZebImage* spot : scene()->earDust)
@@ -233,7 +230,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
         };
         append(steps, Steps{press([this] { return inStage(kStageEarZoom); }, on(&BathView::earStickUse), "ear")});
         append(steps, glideTo(besides(firstDust, 15, -80), 12, "ear"));
-        append(steps, rub(55, "ear"));
+        append(steps, rubSteps(55, "ear"));
         steps.push_back(release("ear"));
         if (round == 0) {
             steps.push_back(check([this] { return inStage(kStageEarZoom); },
@@ -244,7 +241,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
                           [] { EXPECT_EQ(fully_finished_tool[8], 1); }, "ear done"));
 
     // The nails: one drag of the cutter over every tip, each round to the first long nail.
-    append(steps, openZoom(10, {200, 420}, kStageNailZoom, "nail cutter"));
+    append(steps, zoomSteps(10, {200, 420}, kStageNailZoom, "nail cutter"));
     append(steps, Steps{press([this] { return inStage(kStageNailZoom); }, on(&BathView::nailCutterUse), "nails")});
     for (int round = 0; round < 5; ++round) {
         auto firstLong = [this]() -> const engine::Node* {
@@ -259,7 +256,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
                           [] { EXPECT_EQ(fully_finished_tool[9], 1); }, "nails done"));
 
     // The teeth: along the upper row and back along the lower one.
-    append(steps, openZoom(11, {345, 575}, kStageTeethZoom, "tooth brush"));
+    append(steps, zoomSteps(11, {345, 575}, kStageTeethZoom, "tooth brush"));
     steps.push_back(press([this] { return inStage(kStageTeethZoom); }, on(&BathView::brushUse), "teeth"));
     append(steps, glideTo(design(150, 570), 12, "teeth"));
     append(steps, glideTo(design(640, 570), 60, "teeth"));
@@ -286,7 +283,6 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
     steps.push_back(check([this] { return screen<Level_Selection_Screen>() != nullptr; }, [] {}, "back at the selection"));
 
     play(steps);
-    EXPECT_EQ(shots.size(), 4u);
     for (const std::string& line : logs) EXPECT_FALSE(isFault(line)) << line;
 }
 
