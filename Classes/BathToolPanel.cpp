@@ -59,6 +59,10 @@ const BathTool& BathView::tool(int n) {
 
 int BathView::fetch_tool_tag(ZebButtonImage* item) {
     const int n = item ? item->fetchTag() - 1000 : 0;
+    // Only the panel in use hands out tools. A button tapped while the panel slides in, while
+    // bubbles wait for the shower or during a close-up would stay picked, and the next drag
+    // anywhere on the kid would pull that tool out of the panel.
+    if (bathStage != kStagePanel) return 0;
     // A second finger on a button while a tool is out of the panel changes nothing: taking the
     // new one would leave the tool in the hand lying where it is, its button gone for good.
     if (pickedTool >= 1 && pickedTool <= 11 && !menuInUse(tool(pickedTool))->isVisible()) return pickedTool;

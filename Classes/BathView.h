@@ -84,7 +84,8 @@ public:
     void hide_big_teeth_layer(float dt = 0);
 
     // The panel ---------------------------------------------------------------------------------------
-    /// A touch began on a tool button: that tool is picked. Returns its number.
+    /// A touch began on a tool button: that tool is picked, while the panel is in use (stage 4).
+    /// Returns the picked tool (0: none).
     int fetch_tool_tag(ZebButtonImage* item);
     void panel_prev();
     void panel_next();

@@ -22,6 +22,13 @@ namespace bathtest {
 
 using gametest::expectNear;
 
+/// Log lines that mean something the bath names is not there, or something went wrong.
+inline bool isFault(const std::string& line) {
+    for (const char* mark : {"missing", "Assert failed", "not found", "not load", "Invalid", "refused", "no tool"})
+        if (line.find(mark) != std::string::npos) return true;
+    return false;
+}
+
 /// Design point (x, y) in window points.
 inline engine::Vec2 d(float x, float y) { return Layout::designPoint(x, y); }
 
@@ -90,7 +97,7 @@ protected:
     }
     void showerTap() { tapDesign(330, 1000); }
     /// The tools' tasks, each done with the moves a child would make.
-    void combAll() { useTool(1, {{220, 750}, {270, 770}, {300, 830}, {350, 820}, {400, 820}, {450, 760}}); }
+    void combAll() { useTool(1, hairDirtSpots()); }
     void pluckAll(int n, const std::vector<engine::Vec2>& grabs) {
         pressTool(n);
         for (engine::Vec2 g : grabs) {
@@ -102,6 +109,12 @@ protected:
         up(120, 600);
         driver.advance(0.6);
     }
+    /// Design points a move of the tool there does its work on, one per piece of the task.
+    static std::vector<engine::Vec2> hairDirtSpots() {
+        return {{220, 750}, {270, 770}, {300, 830}, {350, 820}, {400, 820}, {450, 760}};
+    }
+    /// The tube's tip is 40 design units above the finger: one point under each cut.
+    static std::vector<engine::Vec2> creamSpots() { return {{260, 455}, {320, 340}, {300, 185}, {360, 230}}; }
     static std::vector<engine::Vec2> insectGrabs() { return {{315, 390}, {245, 480}, {335, 490}}; }
     static std::vector<engine::Vec2> thornGrabs() {
         return {{235, 510}, {375, 440}, {230, 385}, {345, 260}, {255, 195}};
@@ -125,7 +138,7 @@ protected:
         drag(630, 784, 250, 580, 10);
         driver.advance(0.6);
     }
-    void creamAll() { useTool(8, {{260, 455}, {320, 340}, {300, 185}, {360, 230}}); }
+    void creamAll() { useTool(8, creamSpots()); }
     void earAll() {
         pressTool(9);
         move(200, 635);

@@ -11,13 +11,7 @@ namespace {
 using bathtest::BathTest;
 using bathtest::d;
 using bathtest::expectNear;
-
-/// Log lines that mean something the bath names is not there, or something went wrong.
-bool isFault(const std::string& line) {
-    for (const char* mark : {"missing", "Assert failed", "not found", "not load", "Invalid", "refused", "no tool"})
-        if (line.find(mark) != std::string::npos) return true;
-    return false;
-}
+using bathtest::isFault;
 
 TEST_F(BathTest, AFreshBathPlaysThroughToThePulsingMenuButton) {
     openBath();

@@ -3,6 +3,8 @@
 
 #include "bath_fixture.h"
 
+#include <functional>
+
 #include "engine/nodes/ParticleSystem.h"
 
 namespace {
@@ -116,6 +118,65 @@ TEST_F(BathTest, ASecondFingerOnAnotherButtonLeavesTheToolInTheHandPicked) {
     driver.advance(0.6);
     EXPECT_TRUE(parked(bath->soapUse));
     EXPECT_TRUE(bath->toolMenus[3]->isVisible()) << "the soap's button came back";
+}
+
+TEST_F(BathTest, AToolButtonTappedBeforeThePanelIsInUsePicksNothingForLater) {
+    struct Case {
+        const char* when;
+        int tool;
+        ZebImage* BathView::*inHand;
+        /// The bath opened and played up to the moment of the tap, the panel not in use.
+        std::function<void()> before;
+        /// From the tap until the panel is in use again.
+        std::function<void()> after;
+    };
+    const Case cases[] = {
+        {"the panel sliding in", 1, &BathView::combUse,
+         [this] {
+             openBath();
+             washAndTub();
+             showerTap();
+             driver.advance(4.2);
+             showerTap();
+             driver.advance(0.45);
+         },
+         [this] { driver.advance(0.5); }},
+        {"the nail close-up", 11, &BathView::toothBrushBefore,
+         [this] {
+             openPanel();
+             pressTool(10);
+             move(200, 420);
+             up(200, 420);
+         },
+         [this] {
+             engine::Vec2 cutter{384, 512};
+             for (engine::Vec2 p : {engine::Vec2{145, 500}, {345, 330}, {470, 355}, {550, 420}, {595, 510}}) {
+                 drag(cutter.x, cutter.y, p.x, p.y, 0.5);
+                 cutter = p;
+             }
+             driver.advance(1.5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        SetUp();
+        c.before();
+        ASSERT_NE(bath->bathStage, kStagePanel);
+        // The child taps the tool's button while the panel is not in use yet.
+        pressTool(c.tool);
+        up(320, 500);
+        c.after();
+        ASSERT_EQ(bath->bathStage, kStagePanel);
+        ASSERT_TRUE(bath->isTouchEnabled());
+        EXPECT_EQ(bath->pickedTool, 0);
+        // A drag that begins on the kid takes no tool out of the panel.
+        down(300, 500);
+        move(350, 450);
+        EXPECT_TRUE(parked(bath->*c.inHand));
+        EXPECT_TRUE(bath->toolMenus[c.tool - 1]->isVisible());
+        up(350, 450);
+        TearDown();
+    }
 }
 
 TEST_F(BathTest, AFinishedToolOnlyFollowsTheFingerAndFliesBack) {

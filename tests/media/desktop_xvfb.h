@@ -69,6 +69,20 @@ public:
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
 
+    /// An Xvfb program is on the PATH (without one the desktop tests have nothing to run on).
+    static bool installed() {
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "";
+        size_t start = 0;
+        while (start <= dirs.size()) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos) end = dirs.size();
+            const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+            if (access((dir + "/Xvfb").c_str(), X_OK) == 0) return true;
+            start = end + 1;
+        }
+        return false;
+    }
     bool ok() const { return !display_.empty(); }
     const std::string& error() const { return error_; }
     const std::string& display() const { return display_; }
