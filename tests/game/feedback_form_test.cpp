@@ -20,16 +20,8 @@ namespace {
 using gametest::expectNear;
 using gametest::GameTest;
 
-class FeedbackFormTest : public GameTest {
+class FeedbackFormTest : public feedbacktest::FeedbackGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        writable.use();
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        writable.restore();
-    }
     /// A form shaken open over the title, its flash over.
     FeedBack* openForm(const std::string& language = "en") {
         launch(language);
@@ -57,7 +49,6 @@ protected:
         driver.up(1, at);
         driver.frame();
     }
-    feedbacktest::WritableFolder writable;
 };
 
 TEST_F(FeedbackFormTest, TheFormOpensWithTheHintOverTheCaptureWithEveryPartInPlace) {

@@ -139,17 +139,15 @@ TEST(ReportXml, IsOneWellFormedEnvelopeWithTheValuesInOrderAndEscaped) {
     EXPECT_NE(bugReportXml(empty, "n").find("<Description></Description>"), std::string::npos);
 }
 
-class FeedbackSendTest : public GameTest {
+class FeedbackSendTest : public feedbacktest::FeedbackGameTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        writable.use();
+        FeedbackGameTest::SetUp();
         // A server that never answers: no reply comes while the test looks at the locked form.
         setReportEndpointUrl(url());
     }
     void TearDown() override {
-        GameTest::TearDown();
-        writable.restore();
+        FeedbackGameTest::TearDown();
         setReportEndpointUrl("");
     }
     FeedBack* openForm() {
@@ -166,7 +164,6 @@ protected:
         driver.appBackend()->clearRecords();
         return m;
     }
-    feedbacktest::WritableFolder writable;
     feedbacktest::ListeningSocket silent;
 };
 

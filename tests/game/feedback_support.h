@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the feedback tests: a writable folder of the test's own, the facts of a PNG file,
-// and a loopback socket that listens and never answers.
+// Helpers of the feedback tests: a writable folder of the test's own (and a game test that uses
+// one), the facts of a PNG file, and a loopback socket that listens and never answers.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 
@@ -85,6 +86,22 @@ public:
 private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+/// A game test with a writable folder of its own for the capture, the report picture and the
+/// stored address.
+class FeedbackGameTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        writable.use();
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        writable.restore();
+    }
+
+    WritableFolder writable;
 };
 
 }  // namespace feedbacktest

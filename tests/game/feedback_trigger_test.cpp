@@ -22,23 +22,14 @@ namespace {
 
 using gametest::GameTest;
 
-class FeedbackTriggerTest : public GameTest {
+class FeedbackTriggerTest : public feedbacktest::FeedbackGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        writable.use();
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        writable.restore();
-    }
     /// The title with its intro over.
     MainScreen* title() {
         launch();
         driver.advance(1.5);
         return screen<MainScreen>();
     }
-    feedbacktest::WritableFolder writable;
 };
 
 TEST_F(FeedbackTriggerTest, OnlyASampleBeyondTheThresholdOnSomeAxisIsAShake) {

@@ -28,15 +28,10 @@ using gametest::GameTest;
 constexpr const char* kThanks = "Your feedback has been received. Thank you for helping us to improve.";
 constexpr const char* kFailure = "Something is wrong, Please try again letter!!";
 
-class FeedbackUploadTest : public GameTest {
+class FeedbackUploadTest : public feedbacktest::FeedbackGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        writable.use();
-    }
     void TearDown() override {
-        GameTest::TearDown();
-        writable.restore();
+        FeedbackGameTest::TearDown();
         setReportEndpointUrl("");
         engine::HttpClient::instance().setLimits(engine::HttpLimits{});
     }
@@ -93,7 +88,6 @@ protected:
         EXPECT_NE(screen<FeedBack>(), nullptr) << "a new shake opens a new form";
     }
 
-    feedbacktest::WritableFolder writable;
 };
 
 TEST_F(FeedbackUploadTest, TheReceiverStoresTheReportWithItsPictureAndTheTextEscapedIntact) {
