@@ -103,12 +103,26 @@ std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string
     return Image(w, h, std::move(pixels));
 }
 
+namespace {
+
+/// A JPEG whose end marker is missing: the decoder shows what it has and greys the rest without
+/// a word, so the cut is only seen here. Zero bytes after the marker are padding.
+bool jpegCutShort(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    size_t end = bytes.size();
+    while (end > 2 && bytes[end - 1] == 0) --end;
+    return !(end >= 4 && bytes[end - 2] == 0xFF && bytes[end - 1] == 0xD9);
+}
+
+}  // namespace
+
 std::optional<Image> Image::fromAsset(const std::string& name) {
     auto data = FileUtils::instance().getFileData(name);
     if (!data) return std::nullopt;  // already logged
     std::string why;
     auto image = decode(data->data(), data->size(), &why);
     if (!image) log("Image: cannot decode '%s': %s", name.c_str(), why.c_str());
+    else if (jpegCutShort(*data)) log("Image: '%s' is cut short (no JPEG end marker); shown as far as it goes", name.c_str());
     return image;
 }
 
