@@ -16,16 +16,17 @@ namespace {
 /// The text as the receiver should give it back: without the characters the game leaves out,
 /// with line ends as XML reads them, and nothing at all for white space alone.
 std::string expected(const std::string& text) {
+    std::string kept;
+    for (unsigned char c : text) {
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') kept += char(c);
+    }
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] != '\r') {
+            out += kept[i];
+        } else if (i + 1 == kept.size() || kept[i + 1] != '\n') {
             out += '\n';
-            continue;
         }
-        out += char(c);
     }
     if (out.find_first_not_of(" \t\n") == std::string::npos) return {};
     return out;

@@ -31,7 +31,7 @@ BAD_LOG = re.compile(
 
 # Texts a child (or a cat on the keyboard) types into a box.
 TEXTS = [
-    "hello", "Zoe", "   ", "%s%s%n%x", "<b>bold</b> & \"quotes\"", "\\ back\\slash",
+    "hello", "Zoe", " spaced  out ", "%s%s%n%x", "<b>bold</b> & \"quotes\"", "\\ back\\slash",
     "カタカナ と ひらがな", "مرحبا بالعالم", "emoji \U0001F600\U0001F4A6\U0001F9FC", "a" * 600,
     "line\twith\ttabs", "\u202eright to left", "0123456789" * 30, "e\u0301\u0301\u0301", "#not a comment",
 ]
