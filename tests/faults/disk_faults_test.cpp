@@ -174,6 +174,15 @@ TEST_P(DiskFaultTest, TheWriteFailsLoudlyAndTheFileBeforeItStaysWhole) {
     }
 }
 
+// A game that saves a picture before anything else was written (the feedback form's capture on a
+// first run) finds no writable folder yet: the save makes it, as a flush of the defaults does.
+TEST_F(DiskFaultTest, APictureSavedFirstMakesTheWritableFolder) {
+    const fs::path fresh = fs::path(folder_) / "not" / "made" / "yet";
+    FileUtils::instance().setWritablePath(fresh.string());
+    EXPECT_TRUE(savePicture(solid(4, 4, 90)));
+    EXPECT_TRUE(fs::is_regular_file(fresh / kPicture));
+}
+
 const Case kCases[] = {
     {"DefaultsOnAFullDisk", Write::Defaults, Fault::DiskFull},
     {"DefaultsInAReadOnlyFolder", Write::Defaults, Fault::ReadOnly},
