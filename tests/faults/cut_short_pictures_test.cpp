@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Case {
     bool named;        ///< a log line names the file
     std::vector<uint8_t> tail = {};  ///< bytes added after the cut (chunks of a PNG)
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CutShortPictureTest : public enginetest::EngineTest, public ::testing::WithParamInterface<Case> {
 protected:

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ bool savePicture(engine::Image picture) {
     target->end();
     return target->saveToFile(kPicture, true);
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DiskFaultTest : public enginetest::EngineTest, public ::testing::WithParamInterface<Case> {
 protected:
