@@ -226,10 +226,15 @@ def main():
     p.add_argument("--work", required=True, help="folder of the script, the log and the shots")
     p.add_argument("--assets", help="asset folder (default: the runner's)")
     p.add_argument("--lang", default="en")
+    p.add_argument("--known-growth", action="append", default=[], metavar="SCENE",
+                   help="report a growing count on this scene without failing (a known fault)")
     p.add_argument("--no-memory-check", action="store_true",
                    help="do not fail on growing resident memory (a known fault being fixed elsewhere)")
     a = p.parse_args()
 
+    if not os.access(a.runner, os.X_OK):
+        print(f"monkey: no runner at {a.runner} (build splashkin-headless first)")
+        return 2
     os.makedirs(a.work, exist_ok=True)
     name = f"seed{a.seed}-{a.renderer}-{a.frame}"
     script_path = os.path.join(a.work, name + ".txt")
@@ -255,6 +260,7 @@ def main():
     rng = random.Random(a.seed)
     monkey = Monkey(rng)
     failures = []
+    notes = []
     started = time.monotonic()
     with open(log_path, "wb") as log, open(script_path, "w") as script:
         script.write(f"# {' '.join(args[1:])}  ({a.renderer} renderer, frames drawn)\n")
@@ -318,8 +324,12 @@ def main():
         for i, what in enumerate(("node", "running-action")):
             series = [c[i] for c in counts]
             if keeps_growing(series, 10, 0.25):
-                failures.append(f"{scene}: the {what} count keeps growing "
-                                f"({series[0]} at first, {series[-1]} at the end)")
+                finding = (f"{scene}: the {what} count keeps growing "
+                           f"({series[0]} at first, {series[-1]} at the end)")
+                if scene in a.known_growth:
+                    notes.append(finding + " (known)")
+                else:
+                    failures.append(finding)
     if keeps_growing(rss, 64 * 1024, 0.3) and not a.no_memory_check:
         failures.append(f"resident memory keeps growing ({rss[0] // 1024} MiB to {rss[-1] // 1024} MiB)")
 
@@ -328,6 +338,8 @@ def main():
                f"scenes {dict(sorted(scenes_seen.items()))}; peak nodes {peak}; "
                f"rss {rss[0] // 1024 if rss else '?'}..{max(rss) // 1024 if rss else '?'} MiB")
     print(summary)
+    for n in notes:
+        print(f"monkey {name}: note: {n}")
     if failures:
         print(f"monkey {name}: FAILED")
         for f in failures:
