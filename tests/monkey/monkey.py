@@ -246,10 +246,6 @@ def main():
         env["SPLASHKIN_RENDERER"] = "software"
     else:
         env.pop("SPLASHKIN_RENDERER", None)
-    # Mesa keeps memory of its own when its driver is unloaded at exit; that is not ours.
-    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), f"suppressions={supp}",
-                                                 "print_suppressions=0"]))
     # A smaller quarantine keeps the sanitizer's own memory from reading as growth.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "quarantine_size_mb=64"]))
 
