@@ -79,11 +79,34 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
     }
 }
 
+namespace {
+
+/// True for a PNG that ends (inside a chunk or between two) before its first picture data chunk
+/// is whole. The image library reads on past the end of such a file, warning about the same
+/// chunk over and over, and never returns; there are no pixels in it to show anyway.
+bool pngCutBeforePixels(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint64_t length = uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 |
+                                uint64_t(data[at + 2]) << 8 | uint64_t(data[at + 3]);
+        if (length + 12 > size - at) return true;  // this chunk runs past the end
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return false;  // the decoder says what is missing
+        at += size_t(length) + 12;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<Image> {
         if (error) *error = why;
         return std::nullopt;
     };
+    if (pngCutBeforePixels(data, size)) return fail("a PNG cut short before its picture data");
     if (!data || size == 0) return fail("no data");
     if (size > size_t(INT32_MAX)) return fail("file too large");
     // The header first: a small file may declare a picture of gigabytes.
@@ -120,12 +143,26 @@ std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string
     return Image(w, h, std::move(pixels));
 }
 
+namespace {
+
+/// A JPEG whose end marker is missing: the decoder shows what it has and greys the rest without
+/// a word, so the cut is only seen here. Zero bytes after the marker are padding.
+bool jpegCutShort(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    size_t end = bytes.size();
+    while (end > 2 && bytes[end - 1] == 0) --end;
+    return !(end >= 4 && bytes[end - 2] == 0xFF && bytes[end - 1] == 0xD9);
+}
+
+}  // namespace
+
 std::optional<Image> Image::fromAsset(const std::string& name) {
     auto data = FileUtils::instance().getFileData(name);
     if (!data) return std::nullopt;  // already logged
     std::string why;
     auto image = decode(data->data(), data->size(), &why);
     if (!image) log("Image: cannot decode '%s': %s", name.c_str(), why.c_str());
+    else if (jpegCutShort(*data)) log("Image: '%s' is cut short (no JPEG end marker); shown as far as it goes", name.c_str());
     return image;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/nodes/RenderTexture.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/PictureHeader.h"
@@ -131,6 +132,9 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha) cons
         log("RenderTexture: '%s' is not a file of the writable directory; not saved", fileName.c_str());
         return false;
     }
+    // On a first run nothing may have made the writable folder yet.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     // Premultiplied colours are what the picture shows over black, so without alpha they are
     // stored as they are.
     const bool ok = withAlpha ? tex->image().straightAlpha().savePNG(path, true) : tex->image().savePNG(path, false);
