@@ -106,7 +106,6 @@ std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string
         if (error) *error = why;
         return std::nullopt;
     };
-    if (pngCutBeforePixels(data, size)) return fail("a PNG cut short before its picture data");
     if (!data || size == 0) return fail("no data");
     if (size > size_t(INT32_MAX)) return fail("file too large");
     // The header first: a small file may declare a picture of gigabytes.
@@ -114,6 +113,9 @@ std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string
     auto header = readPictureHeader(data, size, &why);
     if (!header) return fail(why);
     if (!pictureSizeAllowed(header->width, header->height, &why)) return fail("refused: " + why);
+    // The PNG decoder would warn about a missing picture chunk for ever.
+    if (header->format == PictureFormat::Png && pngCutBeforePixels(data, size))
+        return fail("a PNG cut short before its picture data");
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());
