@@ -1,9 +1,9 @@
 #include "ZebNavigation.h"
 
-#include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include <iterator>
 
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/director/Transition.h"
 #include "engine/director/Transitions.h"
 
