@@ -11,6 +11,7 @@ came to. With --every-file the files the tour opens are damaged one at a time in
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import random
@@ -163,18 +164,27 @@ def main():
     p.add_argument("--damage", choices=DAMAGES, action="append", help="only these damages")
     p.add_argument("--every-file", action="store_true",
                    help="damage every file of the pack one at a time (missing and halved; long)")
+    p.add_argument("--jobs", type=int, default=1, help="runs at a time with --every-file")
     a = p.parse_args()
     rng = random.Random(5)
     ok = True
     if a.every_file:
-        for name in sorted(os.listdir(a.assets)):
-            for how in a.damage or ["missing", "halved"]:
-                pack = os.path.join(a.work, "pack")
-                make_pack(a.assets, pack, [name], how, rng)
-                code, log, states = play(a.runner, pack, os.path.join(a.work, "shots"))
+        def one(run):
+            index, name, how = run
+            pack = os.path.join(a.work, f"pack-{index}")
+            make_pack(a.assets, pack, [name], how, random.Random(index))
+            code, log, states = play(a.runner, pack, os.path.join(a.work, f"shots-{index}"))
+            shutil.rmtree(pack)
+            return name, how, code, log, states
+
+        runs = [(name, how) for name in sorted(os.listdir(a.assets)) for how in a.damage or ["missing", "halved"]]
+        with concurrent.futures.ThreadPoolExecutor(max(1, a.jobs)) as pool:
+            for done, (name, how, code, log, states) in enumerate(
+                    pool.map(one, [(i, n, h) for i, (n, h) in enumerate(runs)]), 1):
                 # A file the tour never opens need not be named.
                 opened = [name] if name in log else []
-                ok = check(f"{name} {how}", opened, code, log, states) and ok
+                ok = check(f"{name} {how} ({done}/{len(runs)})", opened, code, log, states) and ok
+                sys.stdout.flush()
     else:
         # The files the intact game shows on this tour; a scene that does not use a victim (yet)
         # cannot be asked to name it.
