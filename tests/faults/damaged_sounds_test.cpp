@@ -160,7 +160,7 @@ const Case kCases[] = {
     {"WaveNoChannels", ".wav", [] { return wave({.channels = 0}); }, Outcome::Refused},
     {"WaveManyChannels", ".wav", [] { return wave({.channels = 65535, .frames = 4}); }, Outcome::Refused},
     {"WaveRateZero", ".wav", [] { return wave({.rate = 0}); }, Outcome::Refused},
-    {"WaveRateOneHertz", ".wav", [] { return wave({.rate = 1, .frames = 20000}); }, Outcome::Refused},
+    {"WaveRateOneHertz", ".wav", [] { return wave({.rate = 1}); }, Outcome::Refused},
     {"WaveRateHuge", ".wav", [] { return wave({.rate = 0xffffffffu}); }, Outcome::Refused},
     {"M4aCutToItsHeader", ".m4a", [] { return cut(packFile("Shower.m4a"), 64); }, Outcome::Refused},
     {"M4aNoise", ".m4a", [] { return noise(8000, 4); }, Outcome::Refused},
