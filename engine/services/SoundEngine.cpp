@@ -34,9 +34,13 @@ std::vector<std::string> RecordingAudioDevice::callNames() const {
     return names;
 }
 
-void RecordingAudioDevice::preloadMusic(const std::string& file) { record("preloadMusic", {file}); }
-void RecordingAudioDevice::playMusic(const std::string& file, bool loop) {
+bool RecordingAudioDevice::preloadMusic(const std::string& file) {
+    record("preloadMusic", {file});
+    return true;
+}
+bool RecordingAudioDevice::playMusic(const std::string& file, bool loop) {
     record("playMusic", {file, boolText(loop)});
+    return true;
 }
 void RecordingAudioDevice::stopMusic(bool release) { record("stopMusic", {boolText(release)}); }
 void RecordingAudioDevice::pauseMusic() { record("pauseMusic"); }
@@ -45,8 +49,9 @@ void RecordingAudioDevice::rewindMusic() { record("rewindMusic"); }
 void RecordingAudioDevice::setMusicVolume(float volume) {
     record("setMusicVolume", {floatText(volume)});
 }
-void RecordingAudioDevice::playEffect(unsigned id, const std::string& file, bool loop, float volume) {
+bool RecordingAudioDevice::playEffect(unsigned id, const std::string& file, bool loop, float volume) {
     record("playEffect", {std::to_string(id), file, boolText(loop), floatText(volume)});
+    return true;
 }
 void RecordingAudioDevice::pauseEffect(unsigned id) { record("pauseEffect", {std::to_string(id)}); }
 void RecordingAudioDevice::resumeEffect(unsigned id) { record("resumeEffect", {std::to_string(id)}); }
@@ -100,21 +105,21 @@ void SoundEngine::preloadBackgroundMusic(const std::string& file) {
     if (file == music_.file) return;
     // One track at a time: loading another one ends the current one.
     if (music_.playing || music_.paused) device_->stopMusic(true);
-    device_->preloadMusic(file);
-    music_.file = file;
+    music_.file = device_->preloadMusic(file) ? file : std::string();
     music_.playing = music_.paused = false;
 }
 
-void SoundEngine::playBackgroundMusic(const std::string& file, bool loop) {
+bool SoundEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (file.empty()) {
         log("SoundEngine: background music without a file name ignored");
-        return;
+        return false;
     }
-    device_->playMusic(file, loop);
-    music_.file = file;
-    music_.loop = loop;
-    music_.playing = true;
+    const bool played = device_->playMusic(file, loop);
+    music_.file = played ? file : std::string();
+    music_.loop = played && loop;
+    music_.playing = played;
     music_.paused = false;
+    return played;
 }
 
 void SoundEngine::stopBackgroundMusic(bool release) {
@@ -177,7 +182,7 @@ unsigned SoundEngine::playEffect(const std::string& file, bool loop) {
     }
     unsigned id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;  // 0 means "no effect"
-    device_->playEffect(id, file, loop, effectsVolume_);
+    if (!device_->playEffect(id, file, loop, effectsVolume_)) return 0;
     effects_[id] = EffectState{id, file, loop, false};
     started_.push_back({file, loop});
     if (started_.size() > kMaxStartedEffects)

@@ -12,12 +12,16 @@ namespace engine {
 
 /// The back end that makes sound. The facade only forwards what changes something, so a device
 /// never has to second-guess its state (a resume always follows a pause of the same thing).
+///
+/// The loading calls say false when nothing can be played from the file (missing, damaged, not a
+/// sound), after logging why with the file's name; nothing of it is kept then. A device that makes
+/// no sound at all (none could be opened, or it only records) says true: the game goes on silent.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
 
-    virtual void preloadMusic(const std::string& file) = 0;
-    virtual void playMusic(const std::string& file, bool loop) = 0;
+    virtual bool preloadMusic(const std::string& file) = 0;
+    virtual bool playMusic(const std::string& file, bool loop) = 0;
     /// release: drop the track's data as well.
     virtual void stopMusic(bool release) = 0;
     virtual void pauseMusic() = 0;
@@ -26,8 +30,9 @@ public:
     virtual void rewindMusic() = 0;
     virtual void setMusicVolume(float volume) = 0;
 
-    /// id is chosen by the facade and unique for the process.
-    virtual void playEffect(unsigned id, const std::string& file, bool loop, float volume) = 0;
+    /// id is chosen by the facade and unique for the process; false: the effect did not start and
+    /// the id is not tracked.
+    virtual bool playEffect(unsigned id, const std::string& file, bool loop, float volume) = 0;
     virtual void pauseEffect(unsigned id) = 0;
     virtual void resumeEffect(unsigned id) = 0;
     virtual void stopEffect(unsigned id) = 0;
@@ -50,14 +55,14 @@ struct AudioCall {
 /// A device that makes no sound and records every call, for tests and headless runs.
 class RecordingAudioDevice : public AudioDevice {
 public:
-    void preloadMusic(const std::string& file) override;
-    void playMusic(const std::string& file, bool loop) override;
+    bool preloadMusic(const std::string& file) override;
+    bool playMusic(const std::string& file, bool loop) override;
     void stopMusic(bool release) override;
     void pauseMusic() override;
     void resumeMusic() override;
     void rewindMusic() override;
     void setMusicVolume(float volume) override;
-    void playEffect(unsigned id, const std::string& file, bool loop, float volume) override;
+    bool playEffect(unsigned id, const std::string& file, bool loop, float volume) override;
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
     void stopEffect(unsigned id) override;
@@ -106,8 +111,10 @@ public:
     static SoundEngine& instance();
 
     // Background music ---------------------------------------------------------------------------
+    /// A track the device cannot load is not kept (nothing will play; the device logged why).
     void preloadBackgroundMusic(const std::string& file);
-    void playBackgroundMusic(const std::string& file, bool loop = false);
+    /// False when the track cannot be played: the device logged why, and no track is loaded then.
+    bool playBackgroundMusic(const std::string& file, bool loop = false);
     /// Stops the track; with release its data is dropped too (the track is then forgotten).
     void stopBackgroundMusic(bool release = false);
     /// Pauses a playing track; it stays paused until resumed.
@@ -128,7 +135,8 @@ public:
     /// 0 to 1 (clamped); applies to every effect, those playing included.
     void setEffectsVolume(float volume);
     /// Always starts the effect (volume 0 makes it silent); returns its id, never 0. An empty file
-    /// name starts nothing and returns 0.
+    /// name, or a file the device cannot play (missing, damaged: the device logged why), starts
+    /// nothing and returns 0.
     unsigned playEffect(const std::string& file, bool loop = false);
     /// Unknown or finished ids are ignored.
     void pauseEffect(unsigned id);

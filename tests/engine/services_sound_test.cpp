@@ -327,4 +327,33 @@ TEST_F(SoundEngineTest, ResetSilencesTheDeviceThenStartsAfresh) {
     EXPECT_TRUE(sound().startedEffects().empty());
 }
 
+/// A device on which every file is damaged: it refuses to load any.
+class RefusingDevice : public engine::RecordingAudioDevice {
+public:
+    bool preloadMusic(const std::string& file) override { return !RecordingAudioDevice::preloadMusic(file); }
+    bool playMusic(const std::string& file, bool loop) override { return !RecordingAudioDevice::playMusic(file, loop); }
+    bool playEffect(unsigned id, const std::string& file, bool loop, float volume) override {
+        return !RecordingAudioDevice::playEffect(id, file, loop, volume);
+    }
+};
+
+TEST_F(SoundEngineTest, WhatTheDeviceCannotPlayIsNeitherTrackedNorReportedAsPlaying) {
+    sound().setDevice(std::make_unique<RefusingDevice>());
+    for (int i = 0; i < 2 * int(SoundEngine::kMaxTrackedEffects); ++i) EXPECT_EQ(sound().playEffect("broken.ogg", true), 0u);
+    EXPECT_TRUE(sound().effects().empty()) << "refused loops must not pile up";
+    EXPECT_TRUE(sound().startedEffects().empty());
+
+    EXPECT_FALSE(sound().playBackgroundMusic("broken.ogg", true));
+    EXPECT_FALSE(sound().isBackgroundMusicPlaying());
+    EXPECT_FALSE(sound().willPlayBackgroundMusic());
+    sound().preloadBackgroundMusic("broken.ogg");
+    EXPECT_FALSE(sound().willPlayBackgroundMusic());
+    device().clear();
+    sound().resumeBackgroundMusic();
+    sound().rewindBackgroundMusic();
+    sound().stopBackgroundMusic(true);
+    EXPECT_TRUE(device().calls().empty()) << "nothing is loaded to act on";
+}
+
+
 }  // namespace

@@ -14,6 +14,7 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
+#include "engine/assets/SoundHeader.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -196,7 +197,8 @@ private:
 };
 
 bool formatUsable(int sampleRate, int channels, std::string* error) {
-    if (sampleRate >= 1000 && sampleRate <= 384000 && channels >= 1 && channels <= 8) return true;
+    if (sampleRate >= kMinSoundRate && sampleRate <= kMaxSoundRate && channels >= 1 && channels <= kMaxSoundChannels)
+        return true;
     if (error) *error = format("no output format of %d Hz and %d channels", sampleRate, channels);
     return false;
 }

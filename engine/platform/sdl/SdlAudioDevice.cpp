@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SoundHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/AudioDecoder.h"
 
@@ -25,6 +26,27 @@ int mixerVolume(float volume) {
 }
 
 int bytesPerSample(uint16_t format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+
+/// Reads the header of a sound before a decoder sees it: false (logged) when nothing can be
+/// played from it; a cut-short WAVE is trimmed to what it holds. "what" is "effect" or "music".
+bool checkSound(const char* what, const std::string& file, std::vector<uint8_t>& data, SoundCheck* out) {
+    if (data.empty()) {
+        log("sound: the %s \"%s\" is empty", what, file.c_str());
+        return false;
+    }
+    *out = checkSoundFile(data.data(), data.size());
+    if (!out->playable) {
+        log("sound: the %s \"%s\" %s; it is not played", what, file.c_str(), out->problem.c_str());
+        return false;
+    }
+    trimWaveToItsData(data, *out);
+    return true;
+}
+
+void noteDamage(const char* what, const std::string& file, const SoundCheck& check) {
+    if (!check.problem.empty())
+        log("sound: the %s \"%s\" %s; it plays as far as it goes", what, file.c_str(), check.problem.c_str());
+}
 
 }  // namespace
 
@@ -116,16 +138,18 @@ bool SdlAudioDevice::loadMusic(const std::string& file) {
     if (music_ && file == musicFile_) return true;
     freeMusic();
     auto data = FileUtils::instance().getFileData(file);  // logs a missing file
-    if (!data || data->empty()) return false;
+    SoundCheck check;
+    if (!data || !checkSound("music", file, *data, &check)) return false;
     musicData_ = std::move(*data);
     SDL_RWops* rw = SDL_RWFromConstMem(musicData_.data(), static_cast<int>(musicData_.size()));
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
-        log("sound: cannot load the music \"%s\" (%s)", file.c_str(), Mix_GetError());
+        log("sound: cannot load the music \"%s\": no sound the mixer reads (%s)", file.c_str(), Mix_GetError());
         musicData_.clear();
         return false;
     }
     musicFile_ = file;
+    noteDamage("music", file, check);
     return true;
 }
 
@@ -148,8 +172,8 @@ void SdlAudioDevice::freeMusic() {
     musicStarted_ = musicPaused_ = false;
 }
 
-void SdlAudioDevice::preloadMusic(const std::string& file) {
-    if (open_) loadMusic(file);
+bool SdlAudioDevice::preloadMusic(const std::string& file) {
+    return !open_ || loadMusic(file);
 }
 
 bool SdlAudioDevice::startMusic(const char* doing) {
@@ -163,11 +187,14 @@ bool SdlAudioDevice::startMusic(const char* doing) {
     return true;
 }
 
-void SdlAudioDevice::playMusic(const std::string& file, bool loop) {
-    if (!open_ || !loadMusic(file)) return;
+bool SdlAudioDevice::playMusic(const std::string& file, bool loop) {
+    if (!open_) return true;
+    if (!loadMusic(file)) return false;
     musicLoop_ = loop;
     Mix_VolumeMusic(musicVolume_);
-    startMusic("play");
+    if (startMusic("play")) return true;
+    freeMusic();  // a track that cannot start is not kept
+    return false;
 }
 
 void SdlAudioDevice::stopMusic(bool release) {
@@ -225,10 +252,23 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& file) {
     return chunk;
 }
 
+/// The mixer converts a whole WAVE effect in one buffer sized in an int: the bytes it loaded times
+/// their growth, counted generously here (up to 16 from the sample format, as compressed samples
+/// come out 4 times their size and grow again on the way through floats, then the rate and channel
+/// ratios). Past that the size would overflow; a tiny file at 1 Hz got there.
+bool SdlAudioDevice::waveFitsTheMixer(const SoundCheck& check) const {
+    const double growth = 16.0 * std::ceil(double(rate_) / check.sampleRate) *
+                          std::max(1.0, std::ceil(double(outChannels_) / check.channels));
+    return double(check.dataBytes) * growth <= double(INT32_MAX);
+}
+
 Mix_Chunk* SdlAudioDevice::loadChunk(const std::string& file) {
     auto data = FileUtils::instance().getFileData(file);  // logs a missing file
-    if (!data || data->empty()) {
-        if (data) log("sound: the effect \"%s\" is empty", file.c_str());
+    SoundCheck check;
+    if (!data || !checkSound("effect", file, *data, &check)) return nullptr;
+    if (check.container == SoundContainer::Wave && !waveFitsTheMixer(check)) {
+        log("sound: the effect \"%s\" is too long for the mixer (%u bytes at %d Hz); it is not played", file.c_str(),
+            check.dataBytes, check.sampleRate);
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
@@ -236,9 +276,14 @@ Mix_Chunk* SdlAudioDevice::loadChunk(const std::string& file) {
     // on which it gives up.
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (chunk) return chunk;
-    // Not a format of the mixer's (AAC in ".m4a"): decode it ourselves.
-    return decodeChunk(file, *data);
+    if (chunk && chunk->alen == 0) {  // read, but no sound came out of it
+        Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+    // Not a format of the mixer's (AAC in ".m4a"): decode it ourselves (logs a failure).
+    if (!chunk) chunk = decodeChunk(file, *data);
+    if (chunk) noteDamage("effect", file, check);
+    return chunk;
 }
 
 Mix_Chunk* SdlAudioDevice::decodeChunk(const std::string& file, const std::vector<uint8_t>& data) {
@@ -320,23 +365,24 @@ void SdlAudioDevice::forgetChannel(int channel, std::vector<unsigned>* finished)
     owner = 0;
 }
 
-void SdlAudioDevice::playEffect(unsigned id, const std::string& file, bool loop, float volume) {
-    if (!open_) return;
+bool SdlAudioDevice::playEffect(unsigned id, const std::string& file, bool loop, float volume) {
+    if (!open_) return true;
     Mix_Chunk* chunk = chunkFor(file);
-    if (!chunk) return;
+    if (!chunk) return false;
     const int ch = freeChannel();
     if (ch < 0) {
         log("sound: %d effects sound already; \"%s\" is not played", kMaxMixChannels, file.c_str());
-        return;
+        return false;
     }
     effectsVolume_ = mixerVolume(volume);
     Mix_Volume(ch, effectsVolume_);
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         log("sound: cannot play the effect \"%s\" (%s)", file.c_str(), Mix_GetError());
-        return;
+        return false;
     }
     playing_[id] = Playing{ch, loop, false};
     channelOwner_[static_cast<size_t>(ch)] = id;
+    return true;
 }
 
 void SdlAudioDevice::pauseEffect(unsigned id) {

@@ -14,6 +14,8 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
+struct SoundCheck;
+
 /// The audio device of the desktop: music streamed by the mixer (Ogg Vorbis and whatever else it
 /// reads), effects decoded whole into mixer chunks; formats the mixer cannot read (the AAC in
 /// ".m4a" files) are decoded with FFmpeg. Files are assets by bare name.
@@ -56,14 +58,14 @@ public:
     void update();
 
     // AudioDevice ------------------------------------------------------------------------------
-    void preloadMusic(const std::string& file) override;
-    void playMusic(const std::string& file, bool loop) override;
+    bool preloadMusic(const std::string& file) override;
+    bool playMusic(const std::string& file, bool loop) override;
     void stopMusic(bool release) override;
     void pauseMusic() override;
     void resumeMusic() override;
     void rewindMusic() override;
     void setMusicVolume(float volume) override;
-    void playEffect(unsigned id, const std::string& file, bool loop, float volume) override;
+    bool playEffect(unsigned id, const std::string& file, bool loop, float volume) override;
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
     void stopEffect(unsigned id) override;
@@ -99,6 +101,7 @@ private:
     Mix_Chunk* chunkFor(const std::string& file);
     Mix_Chunk* loadChunk(const std::string& file);
     Mix_Chunk* decodeChunk(const std::string& file, const std::vector<uint8_t>& data);
+    bool waveFitsTheMixer(const SoundCheck& check) const;
     bool loadMusic(const std::string& file);
     /// Plays the loaded track from the start; "doing" names the call in the log on failure.
     bool startMusic(const char* doing);
