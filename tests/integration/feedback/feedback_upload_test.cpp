@@ -40,10 +40,7 @@ protected:
     FeedBack* sendReport(const std::string& url, const std::string& description) {
         setReportEndpointUrl(url);
         launch();
-        driver.advance(1.5);
-        driver.accelerate(2, 0, 0);
-        driver.advance(0.2);
-        FeedBack* form = screen<FeedBack>();
+        FeedBack* form = feedbacktest::openFormOverTitle(driver);
         if (!form) return nullptr;
         driver.down(1, {60, 120});
         driver.frame();
@@ -51,11 +48,9 @@ protected:
         driver.frame();
         driver.up(1, {260, 360});
         driver.frame();
-        form->emailBox->setText("kid@example.org");
-        form->descriptionBox->setText(description);
         driver.appBackend()->clearRecords();
         javaCalls();
-        tapNode(form->sendItem);
+        feedbacktest::fillInAndSend(driver, form, "kid@example.org", description);
         return form;
     }
 
