@@ -17,13 +17,15 @@
 
 #include "AppDelegate.h"
 #include "FeedBack.h"
+#include "FeedBackForm.h"
 #include "FeedBackTexts.h"
 #include "FuzzSupport.h"
 #include "GameState.h"
-#include "MainScreen.h"
 #include "ReportSettings.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/UserDefaults.h"
@@ -86,7 +88,15 @@ public:
         driver_.setLanguage("en");
         if (!driver_.start([] { return std::make_unique<AppDelegate>(); }, engine::Size{640, 960}))
             fail("the game did not start");
-        driver_.advance(1.5);  // the title's intro
+        // The form opens over a screen with nothing on it but the feedback trigger: the pictures
+        // it captures and sends are then the same every time and quick to write.
+        engine::Scene* scene = engine::Scene::create();
+        engine::Layer* screen = engine::Layer::create();
+        scene->addChild(screen);
+        FeedBackForm::addTo(screen);
+        engine::Director::instance().replaceScene(scene);
+        driver_.frame();
+        screen_ = screen;
     }
 
     void run(const std::string& bytes) {
@@ -103,7 +113,6 @@ public:
         lines_.clear();
         recording_ = true;
         feedbacktest::fillInAndSend(driver_, form.get(), kAddress, "the bath tap drips");
-        if (!form->isLocked()) fail("Send sent nothing");
         awaitReply(before);
         driver_.frame();  // the pop the reply asked for
         recording_ = false;
@@ -111,15 +120,15 @@ public:
     }
 
 private:
-    /// Waits for the server to have answered, then runs frames until the completion has been
-    /// delivered (a few at most: the transfer ends with the server's close).
+    /// Waits for the server to have answered the upload, then runs frames until the completion
+    /// has been delivered (a few at most: the transfer ends with the server's close). The reply
+    /// may have come already within the frames of the tap on Send.
     void awaitReply(unsigned long before) {
         const auto deadline = Clock::now() + kHang;
         {
             std::unique_lock<std::mutex> lock(reply_.mutex);
-            // No connection at all is possible too (the client refusing the address); the
-            // frames below then wait for the client's own failure.
-            reply_.served.wait_until(lock, deadline, [&] { return reply_.count > before; });
+            if (!reply_.served.wait_until(lock, deadline, [&] { return reply_.count > before; }))
+                fail("the report never reached the server");
         }
         while (engine::HttpClient::instance().isBusy()) {
             if (Clock::now() > deadline) fail("no reply was delivered");
@@ -138,8 +147,8 @@ private:
 
         engine::Director& director = engine::Director::instance();
         if (director.hasEnded()) fail("the reply ended the game");
-        if (director.sceneStackDepth() != 1 || !dynamic_cast<MainScreen*>(feedbackRunningLayer()))
-            fail("the form was not closed back to the title");
+        if (director.sceneStackDepth() != 1 || runningLayer() != screen_)
+            fail("the form was not closed back to the screen under it");
         if (Check_Open != 1) fail("the trigger was not armed again");
         if (form.isLocked()) fail("the form stayed locked");
         if (form.loadingSpinner && form.loadingSpinner->isVisible()) fail("the spinner still shows");
@@ -151,7 +160,7 @@ private:
 
         // What the form logged: the status, then on failure why; every line one line of text.
         long code = -1;
-        bool sawFailure = false;
+        bool sawFailure = false, sawBody = false;
         std::string error;
         for (const std::string& line : lines_) {
             for (unsigned char c : line) {
@@ -159,14 +168,16 @@ private:
             }
             if (line.rfind("response code: ", 0) == 0) code = std::strtol(line.c_str() + 15, nullptr, 10);
             if (line == "response failed") sawFailure = true;
+            if (line.rfind("reply body: ", 0) == 0) sawBody = true;
             if (line.rfind("error buffer: ", 0) == 0) error = line.substr(14);
         }
         if (code < 0) fail("the status was not logged");
         if (thanked && (code != 200 || sawFailure)) fail("thanks for a reply that failed", std::to_string(code));
+        if (thanked && !sawBody) fail("the body of a reply that worked was not logged");
         if (failed && (!sawFailure || error.empty())) fail("a failure without its reason");
     }
 
-    engine::Node* feedbackRunningLayer() const {
+    engine::Node* runningLayer() const {
         engine::Scene* scene = driver_.runningScene();
         return scene && !scene->children().empty() ? scene->children().front() : nullptr;
     }
@@ -175,6 +186,7 @@ private:
     Reply reply_;
     feedbacktest::RawServer server_;
     engine::HeadlessDriver driver_;
+    engine::Node* screen_ = nullptr;  // the screen the form opens over
     std::vector<std::string> lines_;
     bool recording_ = false;
 };

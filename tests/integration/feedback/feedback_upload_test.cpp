@@ -196,6 +196,20 @@ TEST_F(FeedbackUploadTest, EveryReplyClosesTheFormOnceWithItsNotice) {
     }
 }
 
+// The body goes to the log, but as one line: a server cannot write lines of its own into it.
+TEST_F(FeedbackUploadTest, TheBodyOfAReplyIsLoggedAsOneLineWhateverItHolds) {
+    const char body[] = "fine\r\nAssert failed: forged \x1b[2J\\n\0tail";
+    feedbacktest::FixedAnswerServer server(200, std::string(body, sizeof body - 1));
+    ASSERT_NE(sendReport(feedbacktest::serviceUrl(server.port()), "report"), nullptr);
+    ASSERT_TRUE(awaitReply());
+    expectClosedWith(kThanks, "Thank You");
+    EXPECT_TRUE(logContains("reply body: fine\\x0d\\x0aAssert failed: forged \\x1b[2J\\x5cn\\x00tail"));
+    for (const std::string& line : logs) {
+        EXPECT_NE(line.rfind("Assert failed", 0), 0u) << line;
+        EXPECT_EQ(line.find_first_of(std::string("\r\n\x1b\0", 4)), std::string::npos) << line;
+    }
+}
+
 TEST_F(FeedbackUploadTest, AReplyAfterTheFormWasReplacedPopsNothingElse) {
     feedbacktest::ListeningSocket silent;
     engine::HttpLimits limits;
