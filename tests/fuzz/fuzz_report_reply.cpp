@@ -1,7 +1,7 @@
 // The form's reading of the reply to a sent report. Each input is the raw bytes a loopback server
-// answers the upload with (a status line, headers and a body, or anything at all); the game,
-// launched once per process, has a form shaken open over its title, filled in and sent through
-// the real HTTP client, and the form's reply handler reads what the client makes of those bytes.
+// answers the upload with (a status line, headers and a body, or anything at all). The game is
+// launched once per process; for each input a form is shaken open, filled in and sent through the
+// real HTTP client, and the form's reply handler reads what the client makes of those bytes.
 // After each input the form must be gone once with one notice that fits the reply, the trigger
 // armed again, the stored address kept, and the form's log lines single lines of text.
 
@@ -74,6 +74,7 @@ public:
         const bool echo = show && std::string(show) == "1";
         engine::setLogSink([this, echo](const std::string& line) {
             if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+            std::lock_guard<std::mutex> lock(logMutex_);
             if (recording_) lines_.push_back(line);
         });
         if (!writable_.use()) fail("no writable folder");
@@ -110,16 +111,25 @@ public:
         if (!form) fail("the shake opened no form");
         driver_.appBackend()->clearRecords();
         driver_.java()->takeCalls();
-        lines_.clear();
-        recording_ = true;
+        record(true);
         feedbacktest::fillInAndSend(driver_, form.get(), kAddress, "the bath tap drips");
         awaitReply(before);
         driver_.frame();  // the pop the reply asked for
-        recording_ = false;
+        record(false);
         check(*form);
     }
 
+    /// Puts the writable folder back and removes it (at the end of the process).
+    void removeWritableFolder() { writable_.restore(); }
+
 private:
+    /// Starts (afresh) or stops keeping the log lines.
+    void record(bool on) {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        if (on) lines_.clear();
+        recording_ = on;
+    }
+
     /// Waits for the server to have answered the upload, then runs frames until the completion
     /// has been delivered (a few at most: the transfer ends with the server's close). The reply
     /// may have come already within the frames of the tap on Send.
@@ -187,6 +197,7 @@ private:
     feedbacktest::RawServer server_;
     engine::HeadlessDriver driver_;
     engine::Node* screen_ = nullptr;  // the screen the form opens over
+    std::mutex logMutex_;  // guards the two below: any thread may log
     std::vector<std::string> lines_;
     bool recording_ = false;
 };
@@ -194,8 +205,13 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Made once and kept for the process: the game, its title and the loopback server.
-    static Session* session = new Session;
+    // Made once and kept for the process: the game, the loopback server and a writable folder,
+    // which goes when the process ends.
+    static Session* session = [] {
+        static Session* made = new Session;
+        std::atexit([] { made->removeWritableFolder(); });
+        return made;
+    }();
     fuzzsupport::Drain drain;
     session->run(fuzzsupport::text(data, size));
     return 0;
