@@ -25,10 +25,7 @@ protected:
     /// A form shaken open over the title, its flash over.
     FeedBack* openForm(const std::string& language = "en") {
         launch(language);
-        driver.advance(1.5);
-        driver.accelerate(2, 0, 0);
-        driver.advance(0.2);
-        return screen<FeedBack>();
+        return feedbacktest::openFormOverTitle(driver);
     }
     /// The canvas's pixels that are not fully transparent.
     static size_t paintedPixels(const FeedBack* form) {

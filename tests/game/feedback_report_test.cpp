@@ -152,13 +152,10 @@ protected:
     }
     FeedBack* openForm() {
         launch();
-        driver.advance(1.5);
-        driver.accelerate(2, 0, 0);
-        driver.advance(0.2);
-        return screen<FeedBack>();
+        return feedbacktest::openFormOverTitle(driver);
     }
     size_t sent() const { return engine::HttpClient::instance().sentRequests().size(); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(silent.port()) + "/QuorvelService.asmx"; }
+    std::string url() const { return feedbacktest::serviceUrl(silent.port()); }
     std::vector<engine::MessageBoxRecord> takeMessages() {
         auto m = driver.appBackend()->messageBoxes();
         driver.appBackend()->clearRecords();

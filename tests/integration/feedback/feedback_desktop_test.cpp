@@ -72,7 +72,7 @@ void key(engine::DesktopPlatform& p, SDL_Keycode sym) {
 TEST(FeedbackDesktop, F2OpensTheFormTheMouseDrawsAndSendStoresTheReport) {
     if (kSanitized) GTEST_SKIP() << "the window's libraries are not checked under the sanitizers";
     feedbacktest::WritableFolder writable;
-    writable.use();
+    ASSERT_TRUE(writable.use());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     desktoptest::Xvfb xvfb;
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();

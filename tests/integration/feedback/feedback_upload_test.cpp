@@ -40,10 +40,7 @@ protected:
     FeedBack* sendReport(const std::string& url, const std::string& description) {
         setReportEndpointUrl(url);
         launch();
-        driver.advance(1.5);
-        driver.accelerate(2, 0, 0);
-        driver.advance(0.2);
-        FeedBack* form = screen<FeedBack>();
+        FeedBack* form = feedbacktest::openFormOverTitle(driver);
         if (!form) return nullptr;
         driver.down(1, {60, 120});
         driver.frame();
@@ -51,11 +48,9 @@ protected:
         driver.frame();
         driver.up(1, {260, 360});
         driver.frame();
-        form->emailBox->setText("kid@example.org");
-        form->descriptionBox->setText(description);
         driver.appBackend()->clearRecords();
         javaCalls();
-        tapNode(form->sendItem);
+        feedbacktest::fillInAndSend(driver, form, "kid@example.org", description);
         return form;
     }
 
@@ -198,6 +193,20 @@ TEST_F(FeedbackUploadTest, EveryReplyClosesTheFormOnceWithItsNotice) {
         driver.stop();
         restoreInitialGameState();
         engine::HttpClient::instance().setLimits(engine::HttpLimits{});
+    }
+}
+
+// The body goes to the log, but as one line: a server cannot write lines of its own into it.
+TEST_F(FeedbackUploadTest, TheBodyOfAReplyIsLoggedAsOneLineWhateverItHolds) {
+    const char body[] = "fine\r\nAssert failed: forged \x1b[2J\\n\0tail";
+    feedbacktest::FixedAnswerServer server(200, std::string(body, sizeof body - 1));
+    ASSERT_NE(sendReport(feedbacktest::serviceUrl(server.port()), "report"), nullptr);
+    ASSERT_TRUE(awaitReply());
+    expectClosedWith(kThanks, "Thank You");
+    EXPECT_TRUE(logContains("reply body: fine\\x0d\\x0aAssert failed: forged \\x1b[2J\\x5cn\\x00tail"));
+    for (const std::string& line : logs) {
+        EXPECT_NE(line.rfind("Assert failed", 0), 0u) << line;
+        EXPECT_EQ(line.find_first_of(std::string("\r\n\x1b\0", 4)), std::string::npos) << line;
     }
 }
 
