@@ -24,12 +24,15 @@
 #endif
 
 #include "engine/EngineTest.h"
+#include "engine/Polling.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SoundHeader.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/services/SoundEngine.h"
 
 namespace {
+
+using enginetest::within;  // the dummy driver plays in real time
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -165,16 +168,6 @@ const Case kCases[] = {
     {"M4aCutToItsHeader", ".m4a", [] { return cut(packFile("Shower.m4a"), 64); }, Outcome::Refused},
     {"M4aNoise", ".m4a", [] { return noise(8000, 4); }, Outcome::Refused},
 };
-
-/// Polls until the condition holds or the time is up (the dummy driver plays in real time).
-bool within(double seconds, const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
 
 class DamagedSoundTest : public enginetest::EngineTest {
 protected:

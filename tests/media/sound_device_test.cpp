@@ -19,6 +19,7 @@
 #endif
 
 #include "engine/EngineTest.h"
+#include "engine/Polling.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/platform/sdl/AudioDecoder.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
@@ -26,21 +27,13 @@
 
 namespace {
 
+using enginetest::within;  // the dummy driver plays in real time
+
 using engine::AudioDecoder;
 using engine::SdlAudioDevice;
 using engine::SoundEngine;
 
 const std::string kAssets = SPLASHKIN_DEFAULT_ASSET_DIR;
-
-/// Polls until the condition holds or the time is up (the dummy driver plays in real time).
-bool within(double seconds, const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
 
 bool contains(const std::vector<unsigned>& ids, unsigned id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
