@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "engine/EngineTest.h"
+#include "engine/ScratchFolder.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 
@@ -39,19 +40,18 @@ class CutShortPictureTest : public enginetest::EngineTest, public ::testing::Wit
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        char pattern[] = "/tmp/splashkin-cut-pictures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(scratch_.make("cut-pictures"));
         previous_ = engine::FileUtils::instance().assetDirectory();
-        engine::FileUtils::instance().setAssetDirectory(folder_);
+        engine::FileUtils::instance().setAssetDirectory(folder());
     }
     void TearDown() override {
         engine::FileUtils::instance().setAssetDirectory(previous_);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        scratch_.remove();
         EngineTest::TearDown();
     }
-    std::string folder_, previous_;
+    const std::string& folder() const { return scratch_.path(); }
+    enginetest::ScratchFolder scratch_;
+    std::string previous_;
 };
 
 TEST_P(CutShortPictureTest, ADamagedPictureIsNamedInTheLog) {
@@ -62,7 +62,7 @@ TEST_P(CutShortPictureTest, ADamagedPictureIsNamedInTheLog) {
     bytes.insert(bytes.end(), c.zerosAdded, 0);
     bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
     const std::string name = std::string(c.name) + fs::path(c.fixture).extension().string();
-    std::ofstream(fs::path(folder_) / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+    std::ofstream(fs::path(folder()) / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                                      std::streamsize(bytes.size()));
 
     std::optional<engine::Image> image = engine::Image::fromAsset(name);

@@ -24,6 +24,7 @@
 #endif
 
 #include "engine/EngineTest.h"
+#include "engine/ScratchFolder.h"
 #include "engine/Polling.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SoundHeader.h"
@@ -174,16 +175,14 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         EngineTest::SetUp();
-        char pattern[] = "/tmp/splashkin-damaged-sounds-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(scratch_.make("damaged-sounds"));
         for (const char* good : {kGoodMusic, kGoodEffect}) {
             const Bytes b = packFile(good);
             ASSERT_FALSE(b.empty()) << good;
             write(good, b);
         }
         previous_ = FileUtils::instance().assetDirectory();
-        FileUtils::instance().setAssetDirectory(folder_);
+        FileUtils::instance().setAssetDirectory(folder());
         auto owned = std::make_unique<SdlAudioDevice>();
         device_ = owned.get();
         ASSERT_TRUE(device_->isOpen()) << device_->failure();
@@ -193,8 +192,7 @@ protected:
         sound().setDevice(nullptr);  // closes the mixer
         device_ = nullptr;
         FileUtils::instance().setAssetDirectory(previous_);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        scratch_.remove();
         EngineTest::TearDown();
 #if defined(__SANITIZE_ADDRESS__)
         // What is unreachable now leaked in this test, before the process ends.
@@ -205,14 +203,14 @@ protected:
     SoundEngine& sound() { return SoundEngine::instance(); }
 
     void write(const std::string& name, const Bytes& b) {
-        std::ofstream(fs::path(folder_) / name, std::ios::binary)
+        std::ofstream(fs::path(folder()) / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     }
 
     /// Puts the case's file in the asset folder; its name.
     std::string place(const Case& c) {
         const std::string name = std::string(c.name) + c.extension;
-        if (c.directory) fs::create_directories(fs::path(folder_) / name);
+        if (c.directory) fs::create_directories(fs::path(folder()) / name);
         else if (auto b = c.bytes()) write(name, *b);
         return name;
     }
@@ -235,7 +233,9 @@ protected:
     }
 
     SdlAudioDevice* device_ = nullptr;
-    std::string folder_, previous_;
+    const std::string& folder() const { return scratch_.path(); }
+    enginetest::ScratchFolder scratch_;
+    std::string previous_;
 };
 
 class DamagedSoundCase : public DamagedSoundTest, public ::testing::WithParamInterface<Case> {};

@@ -16,6 +16,7 @@
 
 #include "ChildProcess.h"
 #include "engine/EngineTest.h"
+#include "engine/ScratchFolder.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture.h"
@@ -77,36 +78,34 @@ class DiskFaultTest : public enginetest::EngineTest, public ::testing::WithParam
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        char pattern[] = "/tmp/splashkin-disk-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        ::chmod(folder_.c_str(), 0755);  // the unprivileged child may look inside
-        FileUtils::instance().setWritablePath(folder_);
+        ASSERT_TRUE(scratch_.make("disk-faults"));
+        ::chmod(folder().c_str(), 0755);  // the unprivileged child may look inside
+        FileUtils::instance().setWritablePath(folder());
         UserDefaults::instance().reload();
         engine::seedRandom(3);
     }
     void TearDown() override {
-        ::chmod(folder_.c_str(), 0755);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        ::chmod(folder().c_str(), 0755);
+        scratch_.remove();
         UserDefaults::instance().reload();
         EngineTest::TearDown();
     }
 
     std::optional<engine::Image> readPicture() const {
-        std::ifstream in(fs::path(folder_) / kPicture, std::ios::binary);
+        std::ifstream in(fs::path(folder()) / kPicture, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return engine::Image::decode(bytes.data(), bytes.size());
     }
 
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder())) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string folder_;
+    const std::string& folder() const { return scratch_.path(); }
+    enginetest::ScratchFolder scratch_;
 };
 
 TEST_P(DiskFaultTest, TheWriteFailsLoudlyAndTheFileBeforeItStaysWhole) {
@@ -127,7 +126,7 @@ TEST_P(DiskFaultTest, TheWriteFailsLoudlyAndTheFileBeforeItStaysWhole) {
     if (c.fault == Fault::DiskFull) limits.fileSizeLimit = 2048;
     if (c.fault == Fault::ReadOnly) {
         limits.withoutRoot = true;
-        ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+        ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
     }
     const int result = faults::runInChild(
         [&] {
@@ -148,7 +147,7 @@ TEST_P(DiskFaultTest, TheWriteFailsLoudlyAndTheFileBeforeItStaysWhole) {
             return int(kNoLogLine);
         },
         limits);
-    ::chmod(folder_.c_str(), 0755);
+    ::chmod(folder().c_str(), 0755);
     EXPECT_EQ(result, kRefused) << "10: the failed write was reported as done; 11: no log line named " << file;
     EXPECT_EQ(entries(), before) << "nothing half-written is left beside the file";
 
@@ -180,7 +179,7 @@ TEST_P(DiskFaultTest, TheWriteFailsLoudlyAndTheFileBeforeItStaysWhole) {
 // A game that saves a picture before anything else was written (the feedback form's capture on a
 // first run) finds no writable folder yet: the save makes it, as a flush of the defaults does.
 TEST_F(DiskFaultTest, APictureSavedFirstMakesTheWritableFolder) {
-    const fs::path fresh = fs::path(folder_) / "not" / "made" / "yet";
+    const fs::path fresh = fs::path(folder()) / "not" / "made" / "yet";
     FileUtils::instance().setWritablePath(fresh.string());
     EXPECT_TRUE(savePicture(solid(4, 4, 90)));
     EXPECT_TRUE(fs::is_regular_file(fresh / kPicture));

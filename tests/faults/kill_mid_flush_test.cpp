@@ -13,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "engine/EngineTest.h"
+#include "engine/ScratchFolder.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/services/UserDefaults.h"
 
@@ -28,15 +29,12 @@ class KillMidFlushTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        char pattern[] = "/tmp/splashkin-kill-flush-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        engine::FileUtils::instance().setWritablePath(folder_);
+        ASSERT_TRUE(scratch_.make("kill-flush"));
+        engine::FileUtils::instance().setWritablePath(folder());
         UserDefaults::instance().reload();
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        scratch_.remove();
         UserDefaults::instance().reload();
         EngineTest::TearDown();
     }
@@ -44,13 +42,14 @@ protected:
     /// True once anything but the store's own file is in the folder: a flush is under way.
     bool flushUnderWay() const {
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(folder_, ec)) {
+        for (const auto& e : fs::directory_iterator(folder(), ec)) {
             if (e.path().filename() != UserDefaults::kFileName) return true;
         }
         return false;
     }
 
-    std::string folder_;
+    const std::string& folder() const { return scratch_.path(); }
+    enginetest::ScratchFolder scratch_;
 };
 
 TEST_F(KillMidFlushTest, TheStoredAddressSurvivesAKillAtAnyPointOfAFlush) {
@@ -88,7 +87,7 @@ TEST_F(KillMidFlushTest, TheStoredAddressSurvivesAKillAtAnyPointOfAFlush) {
         const std::string stored = defaults.stringForKey(kAddressKey);
         EXPECT_TRUE(stored == kFirst || stored.rfind("round", 0) == 0) << "round " << round << ": the address reads \""
                                                                        << stored << "\"";
-        EXPECT_FALSE(fs::exists(fs::path(folder_) / (std::string(UserDefaults::kFileName) + ".bad")))
+        EXPECT_FALSE(fs::exists(fs::path(folder()) / (std::string(UserDefaults::kFileName) + ".bad")))
             << "round " << round << ": the store was found damaged";
         // Back to the first store, as a fresh start that then flushes again over what was left.
         defaults.reload();
