@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "FeedBackForm.h"
 #include "GameState.h"
 #include "Layout.h"
 #include "ZebActions.h"
@@ -60,7 +61,7 @@ bool BathView::init() {
     buildNodes();
     applyResumeRules();
     if (checkwinsize == 1) setPositionY(positionY() + 44);
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BathView.h"
+#include "FeedBackForm.h"
 #include "Layout.h"
 #include "MainScreen.h"
 #include "SceneChrome.h"
@@ -69,7 +70,7 @@ bool Level_Selection_Screen::init() {
     callActivityMethod("mainScreenFalse");
     registerHomeHandler(this, engine::nodeDataSelector(&Level_Selection_Screen::ChangeLabelSelector));
     setKeypadEnabled(true);
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
 
     engine::Application::openURL(std::string("admob") + kAdUnitId);
 

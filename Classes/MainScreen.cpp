@@ -1,5 +1,6 @@
 #include "MainScreen.h"
 
+#include "FeedBackForm.h"
 #include "GameState.h"
 #include "Layout.h"
 #include "Level_Selection_Screen.h"
@@ -68,7 +69,7 @@ bool MainScreen::init() {
     callActivityMethod("showMore");
     callActivityMethod("mainScreenTrue");
     setKeypadEnabled(true);
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
 
     resetPlayState();
 

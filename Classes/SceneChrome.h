@@ -16,10 +16,6 @@ class ZebButtonImage;
 /// Bridge group and message name of the home handler.
 inline constexpr const char* kHomeSelectorGroup = "HelloWorldSelectors";
 inline constexpr const char* kHomeSelectorName = "ChangeLabelSelector";
-/// z order at which each scene adds its feedback trigger, above everything else.
-inline constexpr int kFeedbackTriggerZ = 2000;
-/// Adds a new feedback trigger to a screen's main layer at kFeedbackTriggerZ.
-void addFeedbackTrigger(engine::Node* layer);
 
 /// Calls a static method of the Java activity (no arguments, returns the activity, result
 /// ignored); a method the Java side lacks is skipped.

@@ -3,6 +3,7 @@
 #include "Splashkin_DressUpPhase.h"
 
 #include "DressUpCatalogue.h"
+#include "FeedBackForm.h"
 #include "GameState.h"
 #include "Layout.h"
 #include "ZebActions.h"
@@ -86,7 +87,7 @@ bool Splashkin_DressUpPhase::init() {
     beginPlayScene();
     intialization_Variable();
     Character_Selection = 1;
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
     Layout::purgeCaches();
     winSize = Layout::winSize();
 
