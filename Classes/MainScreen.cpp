@@ -4,6 +4,7 @@
 #include "GameState.h"
 #include "Layout.h"
 #include "Level_Selection_Screen.h"
+#include "Navigation.h"
 #include "SceneChrome.h"
 #include "ZebActions.h"
 #include "ZebImage.h"
@@ -310,6 +311,5 @@ void MainScreen::keyBackClicked() {
 void MainScreen::GoToNextPhase() {
     if (playPressed != 1) return;
     callActivityMethod("hideMore");
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(0.5f, Level_Selection_Screen::scene(), engine::Color3B{0, 0, 0}));
+    Navigation::fadeTo(Level_Selection_Screen::scene());
 }
