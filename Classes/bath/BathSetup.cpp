@@ -295,10 +295,10 @@ void BathView::buildPanelButtons() {
     panelImage = image;
     const float x = atX(30);
     const float top = panelLayer->contentSize().height;
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kToolCount; ++n) {
         const BathTool& row = tool(n);
         ZebButtonImage* item = ZebButtonImage::imageAdd(row.button, row.button, this, &BathView::fetch_tool_tag);
-        item->applyTag(1000 + n);
+        item->applyTag(kToolTagBase + n);
         if (row.perAxisScale) {
             item->applyScaleX(Layout::scaleX());
             item->applyScaleY(Layout::scaleY());
@@ -383,7 +383,7 @@ void BathView::startIdleAnimations() {
         ZebDelayTime::applyDelayTime(0.3f), ZebRotateTo::applyRotate(1.0f, -160), ZebDelayTime::applyDelayTime(0.3f),
         ZebRotateTo::applyRotate(0.00001f, 160), nullptr)));
 
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kToolCount; ++n) {
         if (tool(n).page == 2)
             toolMenus[n - 1]->applyAction(ZebEaseBackOut::applyAction(ZebScaleTo::applyScale(0.3f, 0)));
     }
@@ -391,30 +391,30 @@ void BathView::startIdleAnimations() {
 
 void BathView::applyResumeRules() {
     const int* done = fully_finished_tool;
-    if (done[1] == 1) {
+    if (done[kTaskHair] == 1) {
         for (ZebImage* piece : hairDirt) park(piece, true);
         hairDirtMain->applyAlpha(0);
     }
-    if (done[2] == 1)
+    if (done[kTaskInsects] == 1)
         for (ZebImage* insect : insects) park(insect);
-    if (done[3] == 1)
+    if (done[kTaskThorns] == 1)
         for (ZebImage* thorn : thorns) park(thorn);
-    if (done[4] == 1)
+    if (done[kTaskSoap] == 1)
         for (ZebImage* spot : soapDirt) park(spot);
-    if (done[5] == 1)
+    if (done[kTaskSponge] == 1)
         for (ZebImage* spot : spongeDirt) park(spot);
-    if (done[6] == 1) iceInjury->applyAlpha(0);
-    if (done[7] == 1)
+    if (done[kTaskIce] == 1) iceInjury->applyAlpha(0);
+    if (done[kTaskCream] == 1)
         for (ZebImage* cut : tubeInjury) cut->applyAction(ZebFadeOut::applyFadeOut(0.00001f));
-    if (done[11] == 1) {
+    if (done[kTaskClothesInTub] == 1) {
         cloth->applyHidden(true);
         park(tub);
         wiggleAtShower();
         bathStage = kStageShowerReady;
     }
     // The first shower, or any tool task, means the panel was already in use.
-    bool panelUsed = done[12] == 1;
-    for (int entry = 1; entry <= 10; ++entry) panelUsed = panelUsed || done[entry] == 1;
+    bool panelUsed = done[kTaskFirstShower] == 1;
+    for (int entry = 1; entry <= kToolTaskCount; ++entry) panelUsed = panelUsed || done[entry] == 1;
     if (panelUsed) openPanelAtOnce();
 }
 

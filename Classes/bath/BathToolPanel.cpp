@@ -2,6 +2,7 @@
 // effect that every tool shares.
 #include "BathToolPanel.h"
 
+#include <iterator>
 #include <span>
 
 #include "BathView.h"
@@ -26,31 +27,43 @@ constexpr float kFlightSeconds = 0.5f;
 const BathTool& BathView::tool(int n) {
     using B = BathView;
     static const BathTool table[] = {
-        {1, "Comb-Button.png", 1, 235, false, &B::combUse, {670, 780}, 1, 1, 1, BubbleClear::Both, &B::combFirstMove,
-         &B::combFollow, &B::combWork, nullptr},
-        {2, "Pluckr1-Button.png", 1, 360, true, &B::tweezers1Use, {650, 660}, 2, 2, 2, BubbleClear::Both,
-         &B::tweezers1FirstMove, nullptr, &B::tweezers1Work, &B::tweezers1PutBack},
-        {3, "Pluckr2-Button.png", 1, 490, false, &B::tweezers2Use, {650, 530}, 3, 3, 3, BubbleClear::Both,
-         &B::tweezers2FirstMove, nullptr, &B::tweezers2Work, &B::tweezers2PutBack},
-        {4, "Soap-Button.png", 1, 620, true, &B::soapUse, {650, 400}, 4, 4, 4, BubbleClear::Sponge, &B::soapFirstMove,
-         nullptr, &B::soapWork, &B::soapPutBack},
-        {5, "Spanch-Button.png", 1, 750, false, &B::spongeUse, {650, 280}, 5, 5, 5, BubbleClear::Soap, nullptr,
-         nullptr, &B::spongeWork, &B::spongePutBack},
+        {.number = kToolComb, .button = "Comb-Button.png", .page = 1, .offsetFromTop = 235, .perAxisScale = false,
+         .inHand = &B::combUse, .putBackTarget = {670, 780}, .entry = kTaskHair, .menuInUse = kToolComb,
+         .recordedAs = kToolComb, .clears = BubbleClear::Both, .firstMove = &B::combFirstMove, .follow = &B::combFollow, .work = &B::combWork},
+        {.number = kToolInsectTweezers, .button = "Pluckr1-Button.png", .page = 1, .offsetFromTop = 360, .perAxisScale = true,
+         .inHand = &B::tweezers1Use, .putBackTarget = {650, 660}, .entry = kTaskInsects, .menuInUse = kToolInsectTweezers,
+         .recordedAs = kToolInsectTweezers, .clears = BubbleClear::Both, .firstMove = &B::tweezers1FirstMove, .work = &B::tweezers1Work, .putBack = &B::tweezers1PutBack},
+        {.number = kToolThornTweezers, .button = "Pluckr2-Button.png", .page = 1, .offsetFromTop = 490, .perAxisScale = false,
+         .inHand = &B::tweezers2Use, .putBackTarget = {650, 530}, .entry = kTaskThorns, .menuInUse = kToolThornTweezers,
+         .recordedAs = kToolThornTweezers, .clears = BubbleClear::Both, .firstMove = &B::tweezers2FirstMove, .work = &B::tweezers2Work, .putBack = &B::tweezers2PutBack},
+        {.number = kToolSoap, .button = "Soap-Button.png", .page = 1, .offsetFromTop = 620, .perAxisScale = true,
+         .inHand = &B::soapUse, .putBackTarget = {650, 400}, .entry = kTaskSoap, .menuInUse = kToolSoap,
+         .recordedAs = kToolSoap, .clears = BubbleClear::Sponge, .firstMove = &B::soapFirstMove, .work = &B::soapWork, .putBack = &B::soapPutBack},
+        {.number = kToolSponge, .button = "Spanch-Button.png", .page = 1, .offsetFromTop = 750, .perAxisScale = false,
+         .inHand = &B::spongeUse, .putBackTarget = {650, 280}, .entry = kTaskSponge, .menuInUse = kToolSponge,
+         .recordedAs = kToolSponge, .clears = BubbleClear::Soap, .work = &B::spongeWork, .putBack = &B::spongePutBack},
         // Both ice buttons pick the ice; only the cube on the plate leaves the panel.
-        {6, "ICE_PLATE.png", 2, 250, true, &B::iceUse, {650, 780}, 6, 7, 6, BubbleClear::None, &B::iceFirstMove,
-         nullptr, &B::iceWork, &B::icePutBack},
-        {7, "ICE_in_plate.png", 2, 240, true, &B::iceUse, {650, 780}, 6, 7, 6, BubbleClear::None, &B::iceFirstMove,
-         nullptr, &B::iceWork, &B::icePutBack},
-        {8, "Tube-Button.png", 2, 350, false, &B::tubeUse, {650, 680}, 7, 8, 8, BubbleClear::None, &B::tubeFirstMove,
-         &B::tubeFollow, &B::tubeWork, &B::tubePutBack},
-        {9, "Ear-Cleaner-Stick-Button.png", 2, 510, true, &B::earStickUse, {650, 540}, 8, 9, 9, BubbleClear::None,
-         &B::earFirstMove, nullptr, &B::earWork, nullptr},
-        {10, "Nial-Cutter-Button.png", 2, 620, false, &B::nailCutterBefore, {650, 400}, 9, 10, 10, BubbleClear::None,
-         &B::nailFirstMove, nullptr, &B::nailWork, nullptr},
-        {11, "Tooth-Brushing-Button.png", 2, 740, true, &B::toothBrushBefore, {650, 270}, 10, 11, 11,
-         BubbleClear::None, &B::brushFirstMove, nullptr, &B::brushWork, nullptr},
+        {.number = kToolIcePlate, .button = "ICE_PLATE.png", .page = 2, .offsetFromTop = 250, .perAxisScale = true,
+         .inHand = &B::iceUse, .putBackTarget = {650, 780}, .entry = kTaskIce, .menuInUse = kToolIceCube,
+         .recordedAs = kToolIcePlate, .clears = BubbleClear::None, .firstMove = &B::iceFirstMove, .work = &B::iceWork, .putBack = &B::icePutBack},
+        {.number = kToolIceCube, .button = "ICE_in_plate.png", .page = 2, .offsetFromTop = 240, .perAxisScale = true,
+         .inHand = &B::iceUse, .putBackTarget = {650, 780}, .entry = kTaskIce, .menuInUse = kToolIceCube,
+         .recordedAs = kToolIcePlate, .clears = BubbleClear::None, .firstMove = &B::iceFirstMove, .work = &B::iceWork, .putBack = &B::icePutBack},
+        {.number = kToolTube, .button = "Tube-Button.png", .page = 2, .offsetFromTop = 350, .perAxisScale = false,
+         .inHand = &B::tubeUse, .putBackTarget = {650, 680}, .entry = kTaskCream, .menuInUse = kToolTube,
+         .recordedAs = kToolTube, .clears = BubbleClear::None, .firstMove = &B::tubeFirstMove, .follow = &B::tubeFollow, .work = &B::tubeWork, .putBack = &B::tubePutBack},
+        {.number = kToolEarStick, .button = "Ear-Cleaner-Stick-Button.png", .page = 2, .offsetFromTop = 510, .perAxisScale = true,
+         .inHand = &B::earStickUse, .putBackTarget = {650, 540}, .entry = kTaskEar, .menuInUse = kToolEarStick,
+         .recordedAs = kToolEarStick, .clears = BubbleClear::None, .firstMove = &B::earFirstMove, .work = &B::earWork},
+        {.number = kToolNailCutter, .button = "Nial-Cutter-Button.png", .page = 2, .offsetFromTop = 620, .perAxisScale = false,
+         .inHand = &B::nailCutterBefore, .putBackTarget = {650, 400}, .entry = kTaskNails, .menuInUse = kToolNailCutter,
+         .recordedAs = kToolNailCutter, .clears = BubbleClear::None, .firstMove = &B::nailFirstMove, .work = &B::nailWork},
+        {.number = kToolToothBrush, .button = "Tooth-Brushing-Button.png", .page = 2, .offsetFromTop = 740, .perAxisScale = true,
+         .inHand = &B::toothBrushBefore, .putBackTarget = {650, 270}, .entry = kTaskTeeth, .menuInUse = kToolToothBrush,
+         .recordedAs = kToolToothBrush, .clears = BubbleClear::None, .firstMove = &B::brushFirstMove, .work = &B::brushWork},
     };
-    if (n < 1 || n > 11) {
+    static_assert(std::size(table) == kToolCount, "one row per tool button");
+    if (n < 1 || n > kToolCount) {
         engine::log("BathView::tool: no tool %d; the comb's row is used", n);
         n = 1;
     }
@@ -58,15 +71,15 @@ const BathTool& BathView::tool(int n) {
 }
 
 int BathView::fetch_tool_tag(ZebButtonImage* item) {
-    const int n = item ? item->fetchTag() - 1000 : 0;
+    const int n = item ? item->fetchTag() - kToolTagBase : 0;
     // Only the panel in use hands out tools. A button tapped while the panel slides in, while
     // bubbles wait for the shower or during a close-up would stay picked, and the next drag
     // anywhere on the kid would pull that tool out of the panel.
     if (bathStage != kStagePanel) return 0;
     // A second finger on a button while a tool is out of the panel changes nothing: taking the
     // new one would leave the tool in the hand lying where it is, its button gone for good.
-    if (pickedTool >= 1 && pickedTool <= 11 && !menuInUse(tool(pickedTool))->isVisible()) return pickedTool;
-    pickedTool = n >= 1 && n <= 11 ? n : 0;
+    if (pickedTool >= 1 && pickedTool <= kToolCount && !menuInUse(tool(pickedTool))->isVisible()) return pickedTool;
+    pickedTool = n >= 1 && n <= kToolCount ? n : 0;
     return pickedTool;
 }
 
@@ -78,7 +91,7 @@ namespace {
 
 /// The other page's menus are only shrunk to nothing: neither hidden nor disabled.
 void showPage(ZebBeganMenu2* const* menus, int page) {
-    for (int n = 1; n <= 11; ++n) menus[n - 1]->applyScale(BathView::tool(n).page == page ? 1.0f : 0.0f);
+    for (int n = 1; n <= kToolCount; ++n) menus[n - 1]->applyScale(BathView::tool(n).page == page ? 1.0f : 0.0f);
 }
 
 }  // namespace
@@ -100,13 +113,13 @@ void BathView::panel_prev() {
 // Pick-up and put-back ---------------------------------------------------------------------------
 
 void BathView::moveTool() {
-    if (pickedTool < 1 || pickedTool > 11) return;
+    if (pickedTool < 1 || pickedTool > kToolCount) return;
     const BathTool& row = tool(pickedTool);
     ZebBeganMenu2* menu = menuInUse(row);
     if (menu->isVisible()) {
         // The first move since the tool was picked: it leaves the panel.
         hide_setting_button();
-        if (row.number == 1) handIndicator->applyFlipX(true);
+        if (row.number == kToolComb) handIndicator->applyFlipX(true);
         park(handIndicator);
         ZebSound::playEffect(kClick);
         auto clear = [](std::span<ZebImage*> bubbles) {
@@ -143,7 +156,7 @@ void BathView::putToolBack() {
 }
 
 void BathView::showToolMenu(int n) {
-    if (n < 1 || n > 11 || n == 7) return;
+    if (n < 1 || n > kToolCount || n == kToolIceCube) return;
     menuInUse(tool(n))->applyHidden(false);
 }
 

@@ -3,7 +3,8 @@
 
 #include "engine/base/Geometry.h"
 
-class BathView;
+#include "BathView.h"
+
 class ZebImage;
 
 /// Which soap and sponge bubbles a tool clears from the kid on its first move.
@@ -13,16 +14,16 @@ enum class BubbleClear { None, Both, Sponge, Soap };
 struct BathTool {
     using Step = void (BathView::*)();
 
-    int number;                 ///< 1 to 11; the button's tag is 1000 + number
+    BathToolButton number;      ///< the button's tag is kToolTagBase + number
     const char* button;         ///< the button's picture (both states)
     int page;                   ///< 1 or 2
     float offsetFromTop;        ///< design units from the top of the panel layer
     bool perAxisScale;          ///< the button's scale: per-axis, else base
     ZebImage* BathView::*inHand;  ///< the picture under the finger
     engine::Vec2 putBackTarget;   ///< design point the tool flies back to
-    int entry;                  ///< its completion flag in fully_finished_tool
-    int menuInUse;              ///< the button hidden while the tool is out (the ice: the cube, 7)
-    int recordedAs;             ///< what lastTool becomes on the put-back (the ice: 6)
+    BathTask entry;             ///< its completion flag in fully_finished_tool
+    BathToolButton menuInUse;   ///< the button hidden while the tool is out (the ice: the cube)
+    BathToolButton recordedAs;  ///< what lastTool becomes on the put-back (the ice: the plate)
     BubbleClear clears;
     Step firstMove;             ///< the tool's own first-move work (null: none)
     Step follow;                ///< each move, before the completion test (null: the picture follows)
