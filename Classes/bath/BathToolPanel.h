@@ -4,6 +4,7 @@
 #include "engine/base/Geometry.h"
 
 #include "BathView.h"
+#include "Layout.h"
 
 class ZebImage;
 
@@ -18,15 +19,15 @@ struct BathTool {
     const char* button;         ///< the button's picture (both states)
     int page;                   ///< 1 or 2
     float offsetFromTop;        ///< design units from the top of the panel layer
-    bool perAxisScale;          ///< the button's scale: per-axis, else base
+    Fit fit;                    ///< the button's scale: PerAxis or Base
     ZebImage* BathView::*inHand;  ///< the picture under the finger
     engine::Vec2 putBackTarget;   ///< design point the tool flies back to
     BathTask entry;             ///< its completion flag in fully_finished_tool
     BathToolButton menuInUse;   ///< the button hidden while the tool is out (the ice: the cube)
     BathToolButton recordedAs;  ///< what lastTool becomes on the put-back (the ice: the plate)
     BubbleClear clears;
-    Step firstMove;             ///< the tool's own first-move work (null: none)
-    Step follow;                ///< each move, before the completion test (null: the picture follows)
-    Step work;                  ///< each move while the task is not done (null: none)
-    Step putBack;               ///< its own put-back work (null: the hand is parked)
+    Step firstMove = nullptr;   ///< the tool's own first-move work (null: none)
+    Step follow = nullptr;      ///< each move, before the completion test (null: the picture follows)
+    Step work = nullptr;        ///< each move while the task is not done (null: none)
+    Step putBack = nullptr;     ///< its own put-back work (null: the hand is parked)
 };
