@@ -129,7 +129,6 @@ void Splashkin_DressUpPhase::intialization_Variable() {
 }
 
 void Splashkin_DressUpPhase::Character_Create() {
-    const float m = Layout::baseScale();
     for (const BodyPart& part : kBodyParts) {
         const std::string file =
             part.number ? ZebString::stringWithFormat(part.picture, *part.number)->fetchstring() : part.picture;
