@@ -1,7 +1,10 @@
 #include "AppDelegate.h"
 
 #include "GameState.h"
+#include "Level_Selection_Screen.h"
 #include "MainScreen.h"
+#include "Navigation.h"
+#include "SceneChrome.h"
 #include "ZebSound.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -9,6 +12,11 @@
 #include "engine/services/SoundEngine.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    Navigation::setDestinations({
+        .title = &MainScreen::scene,
+        .phaseSelection = &Level_Selection_Screen::scene,
+        .isTitleLayer = [](const engine::Node* child) { return dynamic_cast<const MainScreen*>(child) != nullptr; },
+    });
     engine::Director& director = engine::Director::instance();
     engine::View* view = director.openGLView();
     if (!view) {
@@ -21,8 +29,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     director.runWithScene(MainScreen::scene());
 
-    ZebSound::applyMusicVolume(kMusicVolume);
-    ZebSound::playMusic(kMusic, true);
+    ZebSound::applyMusicVolume(kTitleMusicVolume);
+    ZebSound::playMusic(kTitleMusic, true);
     return true;
 }
 

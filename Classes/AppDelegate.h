@@ -8,7 +8,7 @@ public:
     AppDelegate() = default;
     ~AppDelegate() override = default;
 
-    /// 2D projection, the 320 x 480 no-border design resolution, the title without a transition,
+    /// The screens' destinations (title, phase selection), 2D projection, the 320 x 480 no-border design resolution, the title without a transition,
     /// then the background music. False when there is no view to draw in.
     bool applicationDidFinishLaunching() override;
     /// Stops the frame loop and pauses the music and every effect.
@@ -18,6 +18,4 @@ public:
 
     static constexpr float kDesignWidth = 320;
     static constexpr float kDesignHeight = 480;
-    static constexpr float kMusicVolume = 0.8f;
-    static constexpr const char* kMusic = "BGM.ogg";
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BathView.h"
 #include "GameTest.h"
 #include "MainScreen.h"
 #include "engine/director/View.h"
@@ -161,14 +162,14 @@ TEST(GameState, GlobalsAsJsonFollowsTheCurrentValues) {
     restoreInitialGameState();
     Cap_Pos = engine::Vec2{175.8333f, 402.6563f};
     CapScaleXY = 0.44270834f;
-    fully_finished_tool[12] = 1;
+    fully_finished_tool[kTaskFirstShower] = 1;
     Selection_View_Tag = true;
     Json root = parse(globalsAsJson());
     json_t* cap = json_object_get(root.get(), "Cap_Pos");
     EXPECT_FLOAT_EQ(static_cast<float>(json_number_value(json_array_get(cap, 0))), 175.8333f);
     EXPECT_FLOAT_EQ(static_cast<float>(json_number_value(json_array_get(cap, 1))), 402.6563f);
     EXPECT_FLOAT_EQ(static_cast<float>(json_number_value(json_object_get(root.get(), "CapScaleXY"))), 0.44270834f);
-    EXPECT_EQ(json_integer_value(json_array_get(json_object_get(root.get(), "fully_finished_tool"), 12)), 1);
+    EXPECT_EQ(json_integer_value(json_array_get(json_object_get(root.get(), "fully_finished_tool"), kTaskFirstShower)), 1);
     EXPECT_TRUE(json_is_true(json_object_get(root.get(), "Selection_View_Tag")));
     restoreInitialGameState();
 }

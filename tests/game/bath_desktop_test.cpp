@@ -86,7 +86,7 @@ protected:
 
     /// Tool n picked from its button, moved through the design points and let go; then its
     /// task is done.
-    Steps useToolSteps(int n, const std::vector<engine::Vec2>& points, int entry, const char* what) {
+    Steps useToolSteps(BathToolButton n, const std::vector<engine::Vec2>& points, BathTask entry, const char* what) {
         Steps steps = mouseDrag([this, n] { return toolReady(n); }, toolButton(n), design(points), 12, what);
         steps.push_back(check([this, n] { return toolReady(n); },
                               [entry, what] { EXPECT_EQ(fully_finished_tool[entry], 1) << what; }, what));
@@ -96,7 +96,7 @@ protected:
     /// A pair of tweezers: each round closes them just left of the first item still on the
     /// body, waits for the plate and carries the item onto it.
     template <size_t N>
-    Steps pluckSteps(int n, ZebImage* (BathView::*items)[N], int entry, const char* what) {
+    Steps pluckSteps(BathToolButton n, ZebImage* (BathView::*items)[N], BathTask entry, const char* what) {
         auto firstOnBody = [this, items]() -> const engine::Node* {
             for (ZebImage* item : scene()->*items)
                 if (!BathView::isParked(item)) return item;
@@ -123,7 +123,7 @@ protected:
 
     /// Soap or sponge: scrubbed over its spots, then the shower rinses the bubbles off and is
     /// turned off again.
-    Steps washSteps(int n, const std::vector<engine::Vec2>& spots, int entry, const char* what) {
+    Steps washSteps(BathToolButton n, const std::vector<engine::Vec2>& spots, BathTask entry, const char* what) {
         Steps steps = mouseDrag([this, n] { return toolReady(n); }, toolButton(n), design(spots), 12, what);
         steps.push_back(check([this] { return inStage(kStageBubbles); },
                               [this] { click(centreOf(scene()->showerButton)); }, what));
@@ -135,7 +135,7 @@ protected:
     }
 
     /// A zoom tool carried from its button onto its spot on the kid, which opens its view.
-    Steps zoomSteps(int n, engine::Vec2 spot, int stage, const char* what) {
+    Steps zoomSteps(BathToolButton n, engine::Vec2 spot, int stage, const char* what) {
         Steps steps = mouseDrag([this, n] { return toolReady(n); }, toolButton(n), {design(spot.x, spot.y)}, 12, what);
         steps.push_back(check([this, stage] { return inStage(stage); }, [] {}, what));
         return steps;
@@ -167,7 +167,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
          [this] { click(centreOf(screen<Level_Selection_Screen>()->bathItem)); }, "selection"},
         check([this] { return inStage(kStageClothesOn); },
               [] {
-                  for (int entry = 1; entry <= 12; ++entry) EXPECT_EQ(fully_finished_tool[entry], 0) << entry;
+                  for (int entry = kTaskHair; entry <= kLastTask; ++entry) EXPECT_EQ(fully_finished_tool[entry], 0) << entry;
               },
               "a fresh bath", 0.3),
     };
@@ -184,7 +184,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
     append(steps, mouseDrag([this] { return inStage(kStageClothesWashed); }, on(&BathView::machinePart2),
                             {[this] { return scene()->tub->position(); }}, 20, "clothes into the tub"));
     steps.push_back(check([this] { return inStage(kStageShowerReady); },
-                          [] { EXPECT_EQ(fully_finished_tool[11], 1); }, "clothes in the tub"));
+                          [] { EXPECT_EQ(fully_finished_tool[kTaskClothesInTub], 1); }, "clothes in the tub"));
 
     // The first shower: on, four seconds, off, and the panel slides in.
     steps.push_back(check([this] { return inStage(kStageShowerReady); },
@@ -194,34 +194,34 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
     steps.push_back(check([this] { return inStage(kStageShowerRunning); },
                           [this] { click(centreOf(scene()->showerButton)); }, "shower off"));
     steps.push_back(check([this] { return inStage(kStagePanel); },
-                          [] { EXPECT_EQ(fully_finished_tool[12], 1); }, "the panel"));
+                          [] { EXPECT_EQ(fully_finished_tool[kTaskFirstShower], 1); }, "the panel"));
 
     // Page one.
-    append(steps, useToolSteps(1, hairDirtSpots(), 1, "comb"));
-    append(steps, pluckSteps(2, &BathView::insects, 2, "insect tweezers"));
-    append(steps, pluckSteps(3, &BathView::thorns, 3, "thorn tweezers"));
-    append(steps, washSteps(4, soapSpots(), 4, "soap"));
-    append(steps, washSteps(5, spongeSpots(), 5, "sponge"));
+    append(steps, useToolSteps(kToolComb, hairDirtSpots(), kTaskHair, "comb"));
+    append(steps, pluckSteps(kToolInsectTweezers, &BathView::insects, kTaskInsects, "insect tweezers"));
+    append(steps, pluckSteps(kToolThornTweezers, &BathView::thorns, kTaskThorns, "thorn tweezers"));
+    append(steps, washSteps(kToolSoap, soapSpots(), kTaskSoap, "soap"));
+    append(steps, washSteps(kToolSponge, spongeSpots(), kTaskSponge, "sponge"));
 
     // Page two.
     steps.push_back(check([this] { return inStage(kStagePanel) && scene()->nextButton->isVisible(); },
                           [this] { click(centreOf(scene()->nextItem)); }, "page two"));
     // The ice rubbed on the bump.
-    append(steps, Steps{press([this] { return toolReady(7); }, toolButton(7), "ice")});
+    append(steps, Steps{press([this] { return toolReady(kToolIceCube); }, toolButton(kToolIceCube), "ice")});
     append(steps, glideTo(on(&BathView::iceInjury), 12, "ice"));
     append(steps, rubSteps(60, "ice"));
     steps.push_back(release("ice"));
-    steps.push_back(check([this] { return toolReady(7); },
+    steps.push_back(check([this] { return toolReady(kToolIceCube); },
                           [this] {
-                              EXPECT_EQ(fully_finished_tool[6], 1);
+                              EXPECT_EQ(fully_finished_tool[kTaskIce], 1);
                               EXPECT_TRUE(loopsPlaying().empty());
                           },
                           "ice"));
-    append(steps, useToolSteps(8, creamSpots(), 7, "cream"));
+    append(steps, useToolSteps(kToolTube, creamSpots(), kTaskCream, "cream"));
 
     // The ear: each spot of dust rubbed with a new press on the stick, the tip just off the
     // finger.
-    append(steps, zoomSteps(9, {200, 635}, kStageEarZoom, "ear cleaner"));
+    append(steps, zoomSteps(kToolEarStick, {200, 635}, kStageEarZoom, "ear cleaner"));
     for (int round = 0; round < 4; ++round) {
         auto firstDust = [this]() -> const engine::Node* {
             for (ZebImage* spot : scene()->earDust)
@@ -238,10 +238,10 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
         }
     }
     steps.push_back(check([this] { return inStage(kStagePanel); },
-                          [] { EXPECT_EQ(fully_finished_tool[8], 1); }, "ear done"));
+                          [] { EXPECT_EQ(fully_finished_tool[kTaskEar], 1); }, "ear done"));
 
     // The nails: one drag of the cutter over every tip, each round to the first long nail.
-    append(steps, zoomSteps(10, {200, 420}, kStageNailZoom, "nail cutter"));
+    append(steps, zoomSteps(kToolNailCutter, {200, 420}, kStageNailZoom, "nail cutter"));
     append(steps, Steps{press([this] { return inStage(kStageNailZoom); }, on(&BathView::nailCutterUse), "nails")});
     for (int round = 0; round < 5; ++round) {
         auto firstLong = [this]() -> const engine::Node* {
@@ -253,10 +253,10 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
     }
     steps.push_back(release("nails"));
     steps.push_back(check([this] { return inStage(kStagePanel); },
-                          [] { EXPECT_EQ(fully_finished_tool[9], 1); }, "nails done"));
+                          [] { EXPECT_EQ(fully_finished_tool[kTaskNails], 1); }, "nails done"));
 
     // The teeth: along the upper row and back along the lower one.
-    append(steps, zoomSteps(11, {345, 575}, kStageTeethZoom, "tooth brush"));
+    append(steps, zoomSteps(kToolToothBrush, {345, 575}, kStageTeethZoom, "tooth brush"));
     steps.push_back(press([this] { return inStage(kStageTeethZoom); }, on(&BathView::brushUse), "teeth"));
     append(steps, glideTo(design(150, 570), 12, "teeth"));
     append(steps, glideTo(design(640, 570), 60, "teeth"));
@@ -264,7 +264,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
     append(steps, glideTo(design(150, 495), 60, "teeth"));
     steps.push_back(release("teeth"));
     steps.push_back(check([this] { return inStage(kStagePanel); },
-                          [] { EXPECT_EQ(fully_finished_tool[10], 1); }, "teeth done"));
+                          [] { EXPECT_EQ(fully_finished_tool[kTaskTeeth], 1); }, "teeth done"));
 
     // Every task done: the drawer opens and the menu button pulses; it leads to the selection.
     steps.push_back(check(
@@ -273,7 +273,7 @@ TEST_F(BathWindowTest, AMouseBathesTheKidFromTheClothesToThePulsingMenuButton) {
             return b && b->levelCompleteShown == 1 && b->isSettingOpen == 1 && b->menuItem->fetchRunAction() == 1u;
         },
         [this] {
-            for (int entry = 1; entry <= 12; ++entry) EXPECT_EQ(fully_finished_tool[entry], 1) << "entry " << entry;
+            for (int entry = kTaskHair; entry <= kLastTask; ++entry) EXPECT_EQ(fully_finished_tool[entry], 1) << "entry " << entry;
             EXPECT_TRUE(loopsPlaying().empty());
             shoot("bath_window_4_done.png");
         },

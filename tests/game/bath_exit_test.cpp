@@ -28,7 +28,7 @@ TEST_F(BathExitTest, LeavingMidStageLeavesNoLoopingSoundBehind) {
     // Each moment with the loop that sounds there.
     struct Moment {
         const char* name;
-        std::vector<int> done;
+        std::vector<BathTask> done;
         std::function<void()> reach;
         const char* loop;
         bool fingerDown;
@@ -36,73 +36,73 @@ TEST_F(BathExitTest, LeavingMidStageLeavesNoLoopingSoundBehind) {
     };
     const Moment moments[] = {
         {"the wash", {}, [&] { clothesIntoMachine(); driver.advance(1); }, "washing machine.ogg", false, {}},
-        {"the first shower", {11}, [&] { showerTap(); driver.advance(1); }, "Shower.m4a", false, {}},
-        {"the shower left on", {11}, [&] { showerTap(); driver.advance(4.2); }, "Shower.m4a", false, {}},
-        {"the rinse", {12},
+        {"the first shower", {kTaskClothesInTub}, [&] { showerTap(); driver.advance(1); }, "Shower.m4a", false, {}},
+        {"the shower left on", {kTaskClothesInTub}, [&] { showerTap(); driver.advance(4.2); }, "Shower.m4a", false, {}},
+        {"the rinse", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             useTool(4, soapSpots());
+             useTool(kToolSoap, soapSpots());
              showerTap();
              driver.advance(1);
          },
          "Shower.m4a", false, {}},
-        {"the rinsed shower", {12},
+        {"the rinsed shower", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             useTool(5, {{230, 460}});
+             useTool(kToolSponge, {{230, 460}});
              showerTap();
              driver.advance(3.2);
          },
          "Shower.m4a", false, {}},
-        {"the insects buzzing", {12},
+        {"the insects buzzing", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             pressTool(2);
+             pressTool(kToolInsectTweezers);
              move(500, 700);
          },
          "insect 2.ogg", true, {510, 700}},
         // The first move comes only after the home message: the buzzing starts in the leaving bath.
-        {"the tweezers just picked", {12},
+        {"the tweezers just picked", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             pressTool(2);
+             pressTool(kToolInsectTweezers);
          },
          nullptr, true, {500, 700}},
-        {"the soap", {12},
+        {"the soap", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             pressTool(4);
+             pressTool(kToolSoap);
              move(340, 650);
          },
          "Soap.ogg", true, {400, 590}},
-        {"the sponge", {12},
+        {"the sponge", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             pressTool(5);
+             pressTool(kToolSponge);
              move(230, 460);
          },
          "scrubber.ogg", true, {395, 500}},
-        {"the ice", {12},
+        {"the ice", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             pressTool(7);
+             pressTool(kToolIceCube);
              move(250, 580);
          },
          "ice_sfx.ogg", true, {252, 580}},
-        {"the ear", {12},
+        {"the ear", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             pressTool(9);
+             pressTool(kToolEarStick);
              move(200, 635);
              up(200, 635);
              down(200, 635);
              move(255, 530);
          },
          "Ear Buds.ogg", true, {257, 530}},
-        {"the teeth", {12},
+        {"the teeth", {kTaskFirstShower},
          [&] {
              driver.advance(0.4);
-             pressTool(11);
+             pressTool(kToolToothBrush);
              move(345, 575);
              up(345, 575);
              down(384, 700);
@@ -146,7 +146,7 @@ TEST_F(BathExitTest, LeavingMidStageLeavesNoLoopingSoundBehind) {
 
 TEST_F(BathExitTest, ATouchTakenAwayByTheSystemEndsLikeALiftedFinger) {
     openPanel();
-    pressTool(9);
+    pressTool(kToolEarStick);
     move(200, 635);
     up(200, 635);
     down(200, 635);
@@ -161,7 +161,7 @@ TEST_F(BathExitTest, ATouchTakenAwayByTheSystemEndsLikeALiftedFinger) {
     TearDown();
     SetUp();
     openPanel();
-    pressTool(5);
+    pressTool(kToolSponge);
     move(230, 460);
     driver.cancel(1, d(230, 460));
     driver.frame();
@@ -170,7 +170,7 @@ TEST_F(BathExitTest, ATouchTakenAwayByTheSystemEndsLikeALiftedFinger) {
     EXPECT_EQ(bath->bathStage, kStageBubbles);
     driver.advance(0.6);
     EXPECT_TRUE(parked(bath->spongeUse));
-    EXPECT_TRUE(bath->toolMenus[4]->isVisible());
+    EXPECT_TRUE(bath->toolMenus[kToolSponge - 1]->isVisible());
 }
 
 }  // namespace

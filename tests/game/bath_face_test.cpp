@@ -41,7 +41,7 @@ TEST_F(BathTest, TheFaceLooksTowardsTheFingerAndStraightAgainWhenItLifts) {
     BathTest::TearDown();
     BathTest::SetUp();
     openPanel();
-    pressTool(1);
+    pressTool(kToolComb);
     move(220, 750);
     EXPECT_EQ(bath->faceSprite->pictureName(), lookFrame(2));
     up(220, 750);

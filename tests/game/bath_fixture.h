@@ -35,7 +35,7 @@ inline engine::Vec2 d(float x, float y) { return Layout::designPoint(x, y); }
 class BathTest : public gametest::GameTest {
 protected:
     /// The bath opened over the launched game, with the given completion flags already set.
-    BathView* openBath(std::initializer_list<int> done = {}) {
+    BathView* openBath(std::initializer_list<BathTask> done = {}) {
         launch();
         for (int entry : done) fully_finished_tool[entry] = 1;
         bath = open<BathView>();
@@ -45,9 +45,9 @@ protected:
         return bath;
     }
     /// A bath whose first shower is over: the panel is open, stage 4.
-    BathView* openPanel(std::initializer_list<int> done = {}) {
-        std::vector<int> flags(done);
-        flags.push_back(12);
+    BathView* openPanel(std::initializer_list<BathTask> done = {}) {
+        std::vector<BathTask> flags(done);
+        flags.push_back(kTaskFirstShower);
         launch();
         for (int entry : flags) fully_finished_tool[entry] = 1;
         bath = open<BathView>();
@@ -97,7 +97,7 @@ protected:
     }
     void showerTap() { tapDesign(330, 1000); }
     /// The tools' tasks, each done with the moves a child would make.
-    void combAll() { useTool(1, hairDirtSpots()); }
+    void combAll() { useTool(kToolComb, hairDirtSpots()); }
     void pluckAll(int n, const std::vector<engine::Vec2>& grabs) {
         pressTool(n);
         for (engine::Vec2 g : grabs) {
@@ -133,14 +133,14 @@ protected:
         driver.advance(0.6);
     }
     void iceAll() {
-        if (bath->toolMenus[6]->scaleX() == 0) showPageTwo();
+        if (bath->toolMenus[kToolIceCube - 1]->scaleX() == 0) showPageTwo();
         // A slow drag from the cube that ends on the bump: more than fifty moves on it.
         drag(630, 784, 250, 580, 10);
         driver.advance(0.6);
     }
-    void creamAll() { useTool(8, creamSpots()); }
+    void creamAll() { useTool(kToolTube, creamSpots()); }
     void earAll() {
-        pressTool(9);
+        pressTool(kToolEarStick);
         move(200, 635);
         up(200, 635);
         const engine::Vec2 spots[] = {{255, 530}, {365, 380}, {515, 380}, {515, 650}};
@@ -153,7 +153,7 @@ protected:
         driver.advance(0.5);
     }
     void nailsAll() {
-        pressTool(10);
+        pressTool(kToolNailCutter);
         move(200, 420);
         up(200, 420);
         engine::Vec2 cutter{384, 512};
@@ -164,7 +164,7 @@ protected:
         driver.advance(1.5);
     }
     void teethAll() {
-        pressTool(11);
+        pressTool(kToolToothBrush);
         move(345, 575);
         up(345, 575);
         drag(384, 700, 150, 570, 0.5);

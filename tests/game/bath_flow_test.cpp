@@ -25,24 +25,24 @@ TEST_F(BathTest, AFreshBathPlaysThroughToThePulsingMenuButton) {
     EXPECT_TRUE(loopsPlaying().empty()) << "the wash ends with its sound";
     drag(610, 280, 170, 120, 1);
     EXPECT_EQ(bath->bathStage, kStageShowerReady);
-    EXPECT_EQ(fully_finished_tool[11], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskClothesInTub], 1);
     driver.advance(1);
 
     firstShower();
     EXPECT_EQ(bath->bathStage, kStagePanel);
-    EXPECT_EQ(fully_finished_tool[12], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskFirstShower], 1);
 
     combAll();
-    pluckAll(2, insectGrabs());
-    pluckAll(3, thornGrabs());
-    washWith(4, soapSpots());
-    washWith(5, spongeSpots());
+    pluckAll(kToolInsectTweezers, insectGrabs());
+    pluckAll(kToolThornTweezers, thornGrabs());
+    washWith(kToolSoap, soapSpots());
+    washWith(kToolSponge, spongeSpots());
     iceAll();
     creamAll();
     earAll();
     nailsAll();
     teethAll();
-    for (int entry = 1; entry <= 12; ++entry) EXPECT_EQ(fully_finished_tool[entry], 1) << "entry " << entry;
+    for (int entry = kTaskHair; entry <= kLastTask; ++entry) EXPECT_EQ(fully_finished_tool[entry], 1) << "entry " << entry;
     EXPECT_TRUE(loopsPlaying().empty());
 
     // The drawer is open and the menu button pulses; the scene itself stays.
@@ -90,7 +90,7 @@ TEST_F(BathTest, TheClothesGoInOnlyThroughTheMachinesTightWindowAndTheTubsWideOn
         const int wanted = c.taken ? (c.tub ? kStageShowerReady : kStageBusy)
                                    : (c.tub ? kStageClothesWashed : kStageClothesOn);
         EXPECT_EQ(bath->bathStage, wanted);
-        EXPECT_EQ(fully_finished_tool[11], c.tub && c.taken ? 1 : 0);
+        EXPECT_EQ(fully_finished_tool[kTaskClothesInTub], c.tub && c.taken ? 1 : 0);
         TearDown();
     }
 }
@@ -127,7 +127,7 @@ TEST_F(BathTest, ClothesLetGoElsewhereFlyBackAndComeBackHalfASecondLater) {
 }
 
 TEST_F(BathTest, TheShowerRunsFourSecondsThenATapBringsThePanelAndAsksForTheAdOnce) {
-    openBath({11});
+    openBath({kTaskClothesInTub});
     ASSERT_EQ(bath->bathStage, kStageShowerReady);
     tapDesign(330, 1000);
     EXPECT_EQ(bath->bathStage, kStageBusy);
@@ -145,7 +145,7 @@ TEST_F(BathTest, TheShowerRunsFourSecondsThenATapBringsThePanelAndAsksForTheAdOn
     driver.advance(0.3);
     tapDesign(330, 1000);  // again before the panel settles
     EXPECT_EQ(count(javaCalls(), "showAdDialog"), 1);
-    EXPECT_EQ(fully_finished_tool[12], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskFirstShower], 1);
     EXPECT_TRUE(loopsPlaying().empty());
     expectNear(bath->showerParticle->position(), d(33000, 91500));
     EXPECT_FALSE(bath->nextButton->isVisible());
@@ -165,11 +165,11 @@ TEST_F(BathTest, TheShowerRunsFourSecondsThenATapBringsThePanelAndAsksForTheAdOn
 
 TEST_F(BathTest, TheRinseFinishesTheSoapAndTheShowerRunsUntilTappedOff) {
     openPanel();
-    useTool(4, soapSpots());
+    useTool(kToolSoap, soapSpots());
     ASSERT_EQ(bath->bathStage, kStageBubbles);
     expectNear(bath->handIndicator->position(), d(460, 980));
     showerTap();
-    EXPECT_EQ(fully_finished_tool[4], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskSoap], 1);
     EXPECT_EQ(bath->bathStage, kStageBusy);
     EXPECT_EQ(bath->rinseRunning, 1);
     EXPECT_FALSE(bath->isTouchEnabled());
@@ -191,16 +191,16 @@ TEST_F(BathTest, TheRinseFinishesTheSoapAndTheShowerRunsUntilTappedOff) {
 
 TEST_F(BathTest, ARinseOfHalfTheSpotsLeavesTheTaskOpenAndTheShowerStillGoesOff) {
     openPanel();
-    useTool(5, {{230, 460}, {395, 500}});
+    useTool(kToolSponge, {{230, 460}, {395, 500}});
     ASSERT_EQ(bath->bathStage, kStageBubbles);
     showerTap();
     driver.advance(3.1);
-    EXPECT_EQ(fully_finished_tool[5], 0);
+    EXPECT_EQ(fully_finished_tool[kTaskSponge], 0);
     showerTap();
     EXPECT_EQ(bath->bathStage, kStagePanel);
     // The rest, and the task is done at the next rinse.
-    washWith(5, {{320, 500}, {340, 450}, {290, 390}, {350, 370}, {290, 250}, {300, 180}, {370, 230}});
-    EXPECT_EQ(fully_finished_tool[5], 1);
+    washWith(kToolSponge, {{320, 500}, {340, 450}, {290, 390}, {350, 370}, {290, 250}, {300, 180}, {370, 230}});
+    EXPECT_EQ(fully_finished_tool[kTaskSponge], 1);
 }
 
 }  // namespace

@@ -39,10 +39,10 @@ TEST_F(BathTest, AFreshBathOpensDirtyWithTheHandOnTheClothesAndThePanelAway) {
     EXPECT_EQ(bath->iceHint->fetchRunAction(), 1u);
     EXPECT_EQ(bath->handIndicator->fetchRunAction(), 1u);
     driver.advance(0.4);
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kToolCount; ++n) {
         SCOPED_TRACE(n);
         EXPECT_FLOAT_EQ(bath->toolMenus[n - 1]->scaleX(), BathView::tool(n).page == 1 ? 1.0f : 0.0f);
-        EXPECT_EQ(bath->toolItems[n - 1]->fetchTag(), 1000 + n);
+        EXPECT_EQ(bath->toolItems[n - 1]->fetchTag(), kToolTagBase + n);
         EXPECT_TRUE(bath->toolMenus[n - 1]->isVisible());
     }
     // Design x 20000 exactly, the value the rules compare a parked node with.
@@ -114,7 +114,7 @@ TEST_F(BathTest, TheNodesStandWhereTheSceneDrawsThem) {
     EXPECT_FLOAT_EQ(bath->nailLayer->scaleY(), 0);
     EXPECT_FLOAT_EQ(bath->panelLayer->contentSize().width, d(60, 0).x);
     EXPECT_FLOAT_EQ(bath->panelLayer->contentSize().height, Layout::winSize().height);
-    expectNear(bath->toolMenus[1]->position(), {d(30, 0).x, Layout::winSize().height - d(0, 360).y});
+    expectNear(bath->toolMenus[kToolInsectTweezers - 1]->position(), {d(30, 0).x, Layout::winSize().height - d(0, 360).y});
     EXPECT_EQ(bath->showerParticle->zOrder(), 8);
     expectNear(bath->showerParticle->position(), d(33000, 91500));
 }
@@ -122,7 +122,7 @@ TEST_F(BathTest, TheNodesStandWhereTheSceneDrawsThem) {
 TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
     struct Case {
         const char* name;
-        std::vector<int> done;
+        std::vector<BathTask> done;
         int stage;
         bool voice;
         bool panelIn;
@@ -130,12 +130,12 @@ TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
     };
     const Case cases[] = {
         {"nothing done", {}, kStageClothesOn, true, false, false},
-        {"clothes washed", {11}, kStageShowerReady, true, false, true},
-        {"first shower over", {11, 12}, kStagePanel, true, true, true},
-        {"first shower flag alone", {12}, kStagePanel, true, true, false},
-        {"body tasks without the close-ups", {1, 2, 3, 4, 5, 6, 7, 11, 12}, kStagePanel, false, true, true},
-        {"one tool task alone", {8}, kStagePanel, true, true, false},
-        {"all ten", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kStagePanel, false, true, true},
+        {"clothes washed", {kTaskClothesInTub}, kStageShowerReady, true, false, true},
+        {"first shower over", {kTaskClothesInTub, kTaskFirstShower}, kStagePanel, true, true, true},
+        {"first shower flag alone", {kTaskFirstShower}, kStagePanel, true, true, false},
+        {"body tasks without the close-ups", {kTaskHair, kTaskInsects, kTaskThorns, kTaskSoap, kTaskSponge, kTaskIce, kTaskCream, kTaskClothesInTub, kTaskFirstShower}, kStagePanel, false, true, true},
+        {"one tool task alone", {kTaskEar}, kStagePanel, true, true, false},
+        {"all ten", {kTaskHair, kTaskInsects, kTaskThorns, kTaskSoap, kTaskSponge, kTaskIce, kTaskCream, kTaskEar, kTaskNails, kTaskTeeth, kTaskClothesInTub, kTaskFirstShower}, kStagePanel, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +178,7 @@ TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
 
 TEST_F(BathTest, WithAllTenTasksDoneTheDrawerOpensOnTheFirstFrameAndTheMenuButtonPulsesOnce) {
     launch();
-    for (int entry = 1; entry <= 12; ++entry) fully_finished_tool[entry] = 1;
+    for (int entry = kTaskHair; entry <= kLastTask; ++entry) fully_finished_tool[entry] = 1;
     engine::Director::instance().replaceScene(BathView::scene());
     driver.frame();
     bath = screen<BathView>();

@@ -23,13 +23,13 @@ int voiceLines(const std::vector<std::string>& heard) {
 
 TEST_F(BathTest, PagingShrinksTheOtherPageWithoutHidingOrDisablingIt) {
     openPanel();
-    bath->pickedTool = 3;
+    bath->pickedTool = kToolThornTweezers;
     tapNode(bath->nextItem);
     EXPECT_EQ(count(startedEffects(), "tool_pickup.ogg"), 1);
     EXPECT_FALSE(bath->nextButton->isVisible());
     EXPECT_TRUE(bath->prevButton->isVisible());
-    EXPECT_EQ(bath->pickedTool, 3) << "paging picks nothing";
-    for (int n = 1; n <= 11; ++n) {
+    EXPECT_EQ(bath->pickedTool, kToolThornTweezers) << "paging picks nothing";
+    for (int n = 1; n <= kToolCount; ++n) {
         SCOPED_TRACE(n);
         ZebBeganMenu2* menu = bath->toolMenus[n - 1];
         EXPECT_FLOAT_EQ(menu->scaleX(), BathView::tool(n).page == 2 ? 1.0f : 0.0f);
@@ -45,7 +45,7 @@ TEST_F(BathTest, PagingShrinksTheOtherPageWithoutHidingOrDisablingIt) {
     tapNode(bath->prevItem);
     EXPECT_TRUE(bath->nextButton->isVisible());
     EXPECT_FALSE(bath->prevButton->isVisible());
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kToolCount; ++n) {
         EXPECT_FLOAT_EQ(bath->toolMenus[n - 1]->scaleX(), BathView::tool(n).page == 1 ? 1.0f : 0.0f);
         EXPECT_TRUE(bath->toolMenus[n - 1]->isEnabled());
     }
@@ -53,14 +53,14 @@ TEST_F(BathTest, PagingShrinksTheOtherPageWithoutHidingOrDisablingIt) {
 
 TEST_F(BathTest, ATouchOnAToolAndALiftWithoutAMoveStillFliesItBack) {
     openPanel();
-    pressTool(1);
-    EXPECT_EQ(bath->pickedTool, 1) << "the button fires as the finger lands";
+    pressTool(kToolComb);
+    EXPECT_EQ(bath->pickedTool, kToolComb) << "the button fires as the finger lands";
     up(630, 789);
     EXPECT_EQ(bath->pickedTool, 0);
-    EXPECT_EQ(bath->lastTool, 1);
+    EXPECT_EQ(bath->lastTool, kToolComb);
     EXPECT_TRUE(bath->settingButton->isVisible());
     EXPECT_FALSE(bath->isTouchEnabled());
-    EXPECT_TRUE(bath->toolMenus[0]->isVisible()) << "the button never left";
+    EXPECT_TRUE(bath->toolMenus[kToolComb - 1]->isVisible()) << "the button never left";
     driver.advance(0.25);
     EXPECT_FALSE(parked(bath->combUse)) << "on its way to the panel";
     driver.advance(0.35);
@@ -70,54 +70,54 @@ TEST_F(BathTest, ATouchOnAToolAndALiftWithoutAMoveStillFliesItBack) {
 
 TEST_F(BathTest, AToolLeavesThePanelOnItsFirstMoveAndItsButtonComesBackAfterTheFlight) {
     openPanel();
-    pressTool(2);
+    pressTool(kToolInsectTweezers);
     move(500, 700);
-    EXPECT_FALSE(bath->toolMenus[1]->isVisible());
+    EXPECT_FALSE(bath->toolMenus[kToolInsectTweezers - 1]->isVisible());
     EXPECT_FALSE(bath->settingButton->isVisible()) << "the chrome hides while a tool is out";
     expectNear(bath->tweezers1Use->position(), d(500, 700));
     up(500, 700);
     EXPECT_TRUE(bath->settingButton->isVisible());
     driver.advance(0.45);
-    EXPECT_FALSE(bath->toolMenus[1]->isVisible());
+    EXPECT_FALSE(bath->toolMenus[kToolInsectTweezers - 1]->isVisible());
     driver.advance(0.1);
-    EXPECT_TRUE(bath->toolMenus[1]->isVisible());
+    EXPECT_TRUE(bath->toolMenus[kToolInsectTweezers - 1]->isVisible());
     EXPECT_TRUE(parked(bath->tweezers1Use));
     expectNear(bath->tweezers1Use->position(), d(20000, 20000));
 }
 
 TEST_F(BathTest, EitherIceButtonPicksTheIceAndOnlyTheCubeLeavesThePanel) {
-    for (int button : {6, 7}) {
+    for (int button : {kToolIcePlate, kToolIceCube}) {
         SCOPED_TRACE(button);
         SetUp();
         openPanel();
         pressTool(button);
         move(500, 700);
-        EXPECT_TRUE(bath->toolMenus[5]->isVisible()) << "the plate stays";
-        EXPECT_FALSE(bath->toolMenus[6]->isVisible());
+        EXPECT_TRUE(bath->toolMenus[kToolIcePlate - 1]->isVisible()) << "the plate stays";
+        EXPECT_FALSE(bath->toolMenus[kToolIceCube - 1]->isVisible());
         expectNear(bath->iceUse->position(), d(500, 700));
         up(500, 700);
-        EXPECT_EQ(bath->lastTool, 6);
+        EXPECT_EQ(bath->lastTool, kToolIcePlate);
         driver.advance(0.6);
-        EXPECT_TRUE(bath->toolMenus[6]->isVisible());
+        EXPECT_TRUE(bath->toolMenus[kToolIceCube - 1]->isVisible());
         TearDown();
     }
 }
 
 TEST_F(BathTest, ASecondFingerOnAnotherButtonLeavesTheToolInTheHandPicked) {
     openPanel();
-    pressTool(4);
+    pressTool(kToolSoap);
     move(340, 650);
-    downOn(bath->toolItems[4], 2);  // the sponge, with a second finger
-    EXPECT_EQ(bath->pickedTool, 4);
+    downOn(bath->toolItems[kToolSponge - 1], 2);  // the sponge, with a second finger
+    EXPECT_EQ(bath->pickedTool, kToolSoap);
     move(400, 590);
     expectNear(bath->soapUse->position(), d(400, 590));
     EXPECT_TRUE(parked(bath->spongeUse));
-    EXPECT_TRUE(bath->toolMenus[4]->isVisible()) << "the sponge never left";
+    EXPECT_TRUE(bath->toolMenus[kToolSponge - 1]->isVisible()) << "the sponge never left";
     up(400, 590);
     up(630, 274, 2);
     driver.advance(0.6);
     EXPECT_TRUE(parked(bath->soapUse));
-    EXPECT_TRUE(bath->toolMenus[3]->isVisible()) << "the soap's button came back";
+    EXPECT_TRUE(bath->toolMenus[kToolSoap - 1]->isVisible()) << "the soap's button came back";
 }
 
 TEST_F(BathTest, AToolButtonTappedBeforeThePanelIsInUsePicksNothingForLater) {
@@ -144,7 +144,7 @@ TEST_F(BathTest, AToolButtonTappedBeforeThePanelIsInUsePicksNothingForLater) {
         {"the nail close-up", 11, &BathView::toothBrushBefore,
          [this] {
              openPanel();
-             pressTool(10);
+             pressTool(kToolNailCutter);
              move(200, 420);
              up(200, 420);
          },
@@ -182,8 +182,8 @@ TEST_F(BathTest, AToolButtonTappedBeforeThePanelIsInUsePicksNothingForLater) {
 TEST_F(BathTest, AFinishedToolOnlyFollowsTheFingerAndFliesBack) {
     openPanel();
     // The comb's task counts as done while its dirt is still in the hair.
-    fully_finished_tool[1] = 1;
-    pressTool(1);
+    fully_finished_tool[kTaskHair] = 1;
+    pressTool(kToolComb);
     move(220, 750);
     expectNear(bath->combUse->position(), d(220, 750));
     EXPECT_EQ(count(startedEffects(), "comb.ogg"), 0);
@@ -211,7 +211,7 @@ TEST_F(BathTest, EachTaskEndMakesItsOwnBurstAndTheSceneKeepsTheLatest) {
 
 TEST_F(BathTest, TheCombTakesOnePieceAMoveAndFinishesAtTheSixth) {
     openPanel();
-    pressTool(1);
+    pressTool(kToolComb);
     move(500, 700);
     expectNear(bath->handIndicator->position(), d(135, 790));
     EXPECT_TRUE(bath->handIndicator->isFlipX());
@@ -221,7 +221,7 @@ TEST_F(BathTest, TheCombTakesOnePieceAMoveAndFinishesAtTheSixth) {
         move(pieces[k].x, pieces[k].y);
         EXPECT_EQ(bath->hairDirtRemoved[k], k == 5 ? 2 : 1);
         EXPECT_EQ(bath->hairDirtMain->opacity(), opacities[k]);
-        EXPECT_EQ(fully_finished_tool[1], k == 5 ? 1 : 0);
+        EXPECT_EQ(fully_finished_tool[kTaskHair], k == 5 ? 1 : 0);
     }
     const auto heard = startedEffects();
     EXPECT_EQ(count(heard, "comb.ogg"), 6);
@@ -234,7 +234,7 @@ TEST_F(BathTest, TheCombTakesOnePieceAMoveAndFinishesAtTheSixth) {
 
 TEST_F(BathTest, ThePieceAlreadyFallingIsSkippedForTheNextOneUnderTheFinger) {
     openPanel();
-    pressTool(1);
+    pressTool(kToolComb);
     move(500, 700);
     // (245, 760) lies on pieces 1 and 2. Two moves in one frame: the first piece is still there,
     // falling, when the second move comes.
@@ -266,7 +266,7 @@ TEST_F(BathTest, TheTweezersCloseOnlySlightlyLeftOfAndAroundAThorn) {
         SCOPED_TRACE(testing::Message() << c.off.x << ", " << c.off.y);
         SetUp();
         openPanel();
-        pressTool(3);
+        pressTool(kToolThornTweezers);
         move(thorn.x + c.off.x, thorn.y + c.off.y);
         EXPECT_EQ(bath->holdingItem, c.grabbed ? 1 : 0);
         EXPECT_EQ(parked(bath->thorns[1]), c.grabbed);
@@ -281,7 +281,7 @@ TEST_F(BathTest, TheTweezersCloseOnlySlightlyLeftOfAndAroundAThorn) {
 
 TEST_F(BathTest, ThePlateTakesTheInsectsAndTheLastOneEndsTheBuzzing) {
     openPanel();
-    pressTool(2);
+    pressTool(kToolInsectTweezers);
     move(500, 700);
     const auto first = startedEffects();
     EXPECT_EQ(count(first, "get rid of them.ogg"), 1);
@@ -299,7 +299,7 @@ TEST_F(BathTest, ThePlateTakesTheInsectsAndTheLastOneEndsTheBuzzing) {
         expectNear(bath->heldItem->position(), d(230, 640));
         move(120, 600);
         EXPECT_EQ(bath->holdingItem, 0);
-        EXPECT_EQ(fully_finished_tool[2], k == 2 ? 1 : 0);
+        EXPECT_EQ(fully_finished_tool[kTaskInsects], k == 2 ? 1 : 0);
         driver.advance(0.9);
     }
     EXPECT_TRUE(loopsPlaying().empty());
@@ -309,7 +309,7 @@ TEST_F(BathTest, ThePlateTakesTheInsectsAndTheLastOneEndsTheBuzzing) {
 
 TEST_F(BathTest, LettingGoWhileHoldingTheLastInsectDropsItAndFinishesTheTask) {
     openPanel();
-    pressTool(2);
+    pressTool(kToolInsectTweezers);
     const auto grabs = insectGrabs();
     for (int k = 0; k < 2; ++k) {
         move(grabs[k].x, grabs[k].y);
@@ -321,7 +321,7 @@ TEST_F(BathTest, LettingGoWhileHoldingTheLastInsectDropsItAndFinishesTheTask) {
     ASSERT_EQ(bath->holdingItem, 1);
     startedEffects();
     up(grabs[2].x, grabs[2].y);
-    EXPECT_EQ(fully_finished_tool[2], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskInsects], 1);
     EXPECT_EQ(bath->holdingItem, 0);
     EXPECT_EQ(voiceLines(startedEffects()), 1);
     EXPECT_TRUE(loopsPlaying().empty());
@@ -333,11 +333,11 @@ TEST_F(BathTest, LettingGoWhileHoldingTheLastInsectDropsItAndFinishesTheTask) {
 
 TEST_F(BathTest, LettingGoWithAnInsectBeforeTheLastCountsItButLeavesTheTaskOpen) {
     openPanel();
-    pressTool(2);
+    pressTool(kToolInsectTweezers);
     move(insectGrabs()[0].x, insectGrabs()[0].y);
     up(insectGrabs()[0].x, insectGrabs()[0].y);
     EXPECT_TRUE(parked(bath->insects[0]));
-    EXPECT_EQ(fully_finished_tool[2], 0);
+    EXPECT_EQ(fully_finished_tool[kTaskInsects], 0);
     EXPECT_TRUE(loopsPlaying().empty()) << "putting the tweezers back stops the buzzing";
     for (ZebImage* hint : bath->insectHints) EXPECT_FALSE(hint->isVisible());
 }
@@ -346,7 +346,7 @@ TEST_F(BathTest, TheThornVoicePlaysOncePerSceneAndItHurtsOncePerDrag) {
     openPanel();
     for (int drags = 0; drags < 2; ++drags) {
         SCOPED_TRACE(drags);
-        pressTool(3);
+        pressTool(kToolThornTweezers);
         const auto grabs = thornGrabs();
         for (int k = 2 * drags; k < 2 * drags + 2; ++k) {
             move(grabs[k].x, grabs[k].y);
@@ -361,16 +361,16 @@ TEST_F(BathTest, TheThornVoicePlaysOncePerSceneAndItHurtsOncePerDrag) {
         EXPECT_EQ(count(heard, "it hurts.ogg"), 1);
         EXPECT_EQ(count(heard, "twizzer.ogg"), 2);
     }
-    EXPECT_EQ(fully_finished_tool[3], 0);
-    pluckAll(3, {thornGrabs()[4]});
-    EXPECT_EQ(fully_finished_tool[3], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskThorns], 0);
+    pluckAll(kToolThornTweezers, {thornGrabs()[4]});
+    EXPECT_EQ(fully_finished_tool[kTaskThorns], 1);
 }
 
 // Soap and sponge ----------------------------------------------------------------------------------
 
 TEST_F(BathTest, TheSoapLeavesBubblesPlaysItsBurstOnceAndPointsAtTheShower) {
     openPanel();
-    pressTool(4);
+    pressTool(kToolSoap);
     move(500, 700);
     EXPECT_EQ(bath->soapWorkPending, 1);
     expectNear(bath->handIndicator->position(), d(200, 590));
@@ -392,7 +392,7 @@ TEST_F(BathTest, TheSoapLeavesBubblesPlaysItsBurstOnceAndPointsAtTheShower) {
 
 TEST_F(BathTest, TheSoapPutBackWithoutBubblesLeavesTheStageAndSendsTheHandAway) {
     openPanel();
-    useTool(4, {{600, 200}});
+    useTool(kToolSoap, {{600, 200}});
     EXPECT_EQ(bath->bathStage, kStagePanel);
     expectNear(bath->handIndicator->position(), d(46000, 98000));
 }
@@ -401,7 +401,7 @@ TEST_F(BathTest, TheSoapPickedAfterTheHeadIsCleanDoesNothing) {
     openPanel();
     // The head's four spots gone while the task is still open.
     for (ZebImage* spot : bath->soapDirt) BathView::park(spot);
-    pressTool(4);
+    pressTool(kToolSoap);
     move(500, 700);
     EXPECT_EQ(bath->soapWorkPending, 0);
     move(310, 610);  // on a bubble's place
@@ -413,7 +413,7 @@ TEST_F(BathTest, TheSoapPickedAfterTheHeadIsCleanDoesNothing) {
 
 TEST_F(BathTest, TheSpongeScrubsEverySpotUnderItAndKeepsScrubbingUntilPutBack) {
     openPanel();
-    pressTool(5);
+    pressTool(kToolSponge);
     move(500, 700);
     for (ZebImage* hint : bath->spongeHints) EXPECT_TRUE(hint->isVisible());
     for (engine::Vec2 p : spongeSpots()) move(p.x, p.y);
@@ -457,7 +457,7 @@ TEST_F(BathTest, CombAndTweezersClearLeftOverBubblesTheSoapAndSpongeOnlyEachOthe
 TEST_F(BathTest, TheBumpTakesFiftyMovesOfIceAndMovesElsewhereDoNothing) {
     openPanel();
     showPageTwo();
-    pressTool(7);
+    pressTool(kToolIceCube);
     move(600, 300);
     EXPECT_TRUE(bath->iceHint->isVisible());
     EXPECT_EQ(count(startedEffects(), "ice.ogg"), 1);
@@ -465,12 +465,12 @@ TEST_F(BathTest, TheBumpTakesFiftyMovesOfIceAndMovesElsewhereDoNothing) {
     EXPECT_EQ(bath->iceInjury->opacity(), 255);
     for (int i = 0; i < 49; ++i) move(i % 2 ? 250 : 252, 580);
     EXPECT_EQ(bath->iceInjury->opacity(), 10);
-    EXPECT_EQ(fully_finished_tool[6], 0);
+    EXPECT_EQ(fully_finished_tool[kTaskIce], 0);
     EXPECT_EQ(loopsPlaying(), std::vector<std::string>{"ice_sfx.ogg"});
     EXPECT_FALSE(bath->iceHint->isVisible());
     move(250, 580);
     EXPECT_EQ(bath->iceInjury->opacity(), 0);
-    EXPECT_EQ(fully_finished_tool[6], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskIce], 1);
     EXPECT_TRUE(loopsPlaying().empty());
     const auto heard = startedEffects();
     EXPECT_EQ(count(heard, "Partical.ogg"), 1);
@@ -481,25 +481,25 @@ TEST_F(BathTest, TheBumpTakesFiftyMovesOfIceAndMovesElsewhereDoNothing) {
 TEST_F(BathTest, LettingGoOfTheIceHalfWayStopsItsSoundAndKeepsTheBumpWhereItWas) {
     openPanel();
     showPageTwo();
-    pressTool(6);
+    pressTool(kToolIcePlate);
     for (int i = 0; i < 10; ++i) move(250, i % 2 ? 580 : 582);
     EXPECT_EQ(bath->iceInjury->opacity(), 205);
     up(250, 580);
     EXPECT_TRUE(loopsPlaying().empty());
     EXPECT_FALSE(bath->iceHint->isVisible());
     driver.advance(0.6);
-    pressTool(6);
+    pressTool(kToolIcePlate);
     for (int i = 0; i < 39; ++i) move(250, i % 2 ? 580 : 582);
-    EXPECT_EQ(fully_finished_tool[6], 0);
+    EXPECT_EQ(fully_finished_tool[kTaskIce], 0);
     move(250, 580);
-    EXPECT_EQ(fully_finished_tool[6], 1) << "the 40th move more finishes it";
+    EXPECT_EQ(fully_finished_tool[kTaskIce], 1) << "the 40th move more finishes it";
     up(250, 580);
 }
 
 TEST_F(BathTest, EachCutTakesOneCreamOnly) {
     openPanel();
     showPageTwo();
-    pressTool(8);
+    pressTool(kToolTube);
     move(600, 100);
     for (ZebImage* hint : bath->tubeHints) EXPECT_TRUE(hint->isVisible());
     move(260, 455);
@@ -510,7 +510,7 @@ TEST_F(BathTest, EachCutTakesOneCreamOnly) {
     move(260, 455);
     EXPECT_EQ(bath->creamCount, 1) << "a faded cream stays marked";
     for (engine::Vec2 p : {engine::Vec2{320, 340}, {300, 185}, {360, 230}}) move(p.x, p.y);
-    EXPECT_EQ(fully_finished_tool[7], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskCream], 1);
     EXPECT_EQ(bath->creamCount, 5);
     EXPECT_EQ(voiceLines(startedEffects()), 1);
     up(360, 230);

@@ -11,7 +11,7 @@ using bathtest::expectNear;
 
 TEST_F(BathTest, EachZoomViewOpensOnTheMoveThatEntersItsSpot) {
     struct Case {
-        int tool;
+        BathToolButton tool;
         engine::Vec2 outside, inside;  // design points just out of and inside the target area
         int stage;
         ZebLayer* BathView::*layer;
@@ -19,11 +19,11 @@ TEST_F(BathTest, EachZoomViewOpensOnTheMoveThatEntersItsSpot) {
         engine::Vec2 magnifier;
     };
     const Case cases[] = {
-        {9, {250, 635}, {249, 635}, kStageEarZoom, &BathView::earLayer, "auch there is dirt in my ear also.ogg",
+        {kToolEarStick, {250, 635}, {249, 635}, kStageEarZoom, &BathView::earLayer, "auch there is dirt in my ear also.ogg",
          {384, 505}},
-        {10, {200, 460}, {200, 459}, kStageNailZoom, &BathView::nailLayer, "my nails are grown bigger.ogg",
+        {kToolNailCutter, {200, 460}, {200, 459}, kStageNailZoom, &BathView::nailLayer, "my nails are grown bigger.ogg",
          {384, 530}},
-        {11, {345, 540}, {345, 541}, kStageTeethZoom, &BathView::teethLayer, "brushing time.ogg", {384, 530}},
+        {kToolToothBrush, {345, 540}, {345, 541}, kStageTeethZoom, &BathView::teethLayer, "brushing time.ogg", {384, 530}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -55,7 +55,7 @@ TEST_F(BathTest, EachZoomViewOpensOnTheMoveThatEntersItsSpot) {
 
 TEST_F(BathTest, TheEarNeedsANewTouchOnTheStickAndFiftyMovesASpot) {
     openPanel();
-    pressTool(9);
+    pressTool(kToolEarStick);
     move(200, 635);
     // Still the same finger: its moves clean nothing.
     move(255, 530);
@@ -97,7 +97,7 @@ TEST_F(BathTest, TheEarNeedsANewTouchOnTheStickAndFiftyMovesASpot) {
         driver.drag(bath->earStickUse->position(), d(s.x, s.y), 0.2);
         driver.drag(d(s.x, s.y), d(s.x + 2, s.y), 1);
     }
-    EXPECT_EQ(fully_finished_tool[8], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskEar], 1);
     EXPECT_EQ(bath->bathStage, kStagePanel);
     EXPECT_TRUE(parked(bath->earStickUse));
     EXPECT_FLOAT_EQ(bath->earStickUse->scaleX(), Layout::scaleX());
@@ -108,7 +108,7 @@ TEST_F(BathTest, TheEarNeedsANewTouchOnTheStickAndFiftyMovesASpot) {
 
 TEST_F(BathTest, EachNailIsCutByOnePassAndTheViewClosesASecondAfterTheLast) {
     openPanel();
-    pressTool(10);
+    pressTool(kToolNailCutter);
     move(200, 420);
     up(200, 420);
     expectNear(bath->nailCutterUse->position(), d(384, 512));
@@ -126,20 +126,20 @@ TEST_F(BathTest, EachNailIsCutByOnePassAndTheViewClosesASecondAfterTheLast) {
         cutter = passes[k];
     }
     EXPECT_EQ(bath->bathStage, kStageBusy);
-    EXPECT_EQ(fully_finished_tool[9], 0) << "set when the view closes";
+    EXPECT_EQ(fully_finished_tool[kTaskNails], 0) << "set when the view closes";
     down(595, 510);
     move(145, 500);  // back over the first tip: it has fallen
     up(145, 500);
     EXPECT_EQ(count(startedEffects(), "nail cut.ogg"), 0);
     driver.advance(0.6);
-    EXPECT_EQ(fully_finished_tool[9], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskNails], 1);
     EXPECT_EQ(bath->bathStage, kStagePanel);
     EXPECT_TRUE(parked(bath->nailCutterUse));
 }
 
 TEST_F(BathTest, BrushingOffTheTeethSilencesTheEffectsButStillFoams) {
     openPanel();
-    pressTool(11);
+    pressTool(kToolToothBrush);
     move(345, 575);
     up(345, 575);
     expectNear(bath->brushUse->position(), d(384, 700));
@@ -160,7 +160,7 @@ TEST_F(BathTest, BrushingOffTheTeethSilencesTheEffectsButStillFoams) {
 TEST_F(BathTest, ThirtyFoamsCleanTheTeethAndTheViewClosesTwoSecondsLater) {
     openPanel();
     teethAll();
-    EXPECT_EQ(fully_finished_tool[10], 1);
+    EXPECT_EQ(fully_finished_tool[kTaskTeeth], 1);
     EXPECT_EQ(bath->teethBubbleCount, 31);
     EXPECT_EQ(bath->dirtyTeeth->pictureName(), "Clean-Teeth.png");
     EXPECT_EQ(bath->bathStage, kStagePanel);
@@ -170,8 +170,8 @@ TEST_F(BathTest, ThirtyFoamsCleanTheTeethAndTheViewClosesTwoSecondsLater) {
 }
 
 TEST_F(BathTest, AFinishedZoomToolNoLongerOpensItsView) {
-    openPanel({8});
-    pressTool(9);
+    openPanel({kTaskEar});
+    pressTool(kToolEarStick);
     move(200, 635);
     EXPECT_EQ(bath->bathStage, kStagePanel);
     EXPECT_FLOAT_EQ(bath->earLayer->scaleX(), 0);
@@ -182,16 +182,16 @@ TEST_F(BathTest, AFinishedZoomToolNoLongerOpensItsView) {
 
 TEST_F(BathTest, PanelTouchesDuringAZoomViewDoNothingThere) {
     openPanel();
-    pressTool(10);
+    pressTool(kToolNailCutter);
     move(200, 420);
     up(200, 420);
     ASSERT_EQ(bath->bathStage, kStageNailZoom);
-    pressTool(11);
+    pressTool(kToolToothBrush);
     move(345, 575);
     up(345, 575);
     EXPECT_EQ(bath->bathStage, kStageNailZoom);
     EXPECT_FLOAT_EQ(bath->teethLayer->scaleX(), 0);
-    EXPECT_TRUE(bath->toolMenus[10]->isVisible());
+    EXPECT_TRUE(bath->toolMenus[kToolToothBrush - 1]->isVisible());
 }
 
 }  // namespace

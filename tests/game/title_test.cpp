@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BathView.h"
 #include "GameTest.h"
 #include "Level_Selection_Screen.h"
 #include "MainScreen.h"
@@ -342,9 +343,9 @@ TEST_F(TitleTest, BuildingTheTitleResetsThePlayStateButNotTheSound) {
     EXPECT_EQ(Music_No, 1);
     EXPECT_EQ(Step_No, 1);
     EXPECT_EQ(fully_finished_tool[0], 1) << "entry 0 is not a task";
-    for (int i = 1; i <= 12; ++i) EXPECT_EQ(fully_finished_tool[i], 0) << i;
-    EXPECT_EQ(fully_finished_tool[13], 1);
-    EXPECT_EQ(fully_finished_tool[14], 1);
+    for (int i = kTaskHair; i <= kLastTask; ++i) EXPECT_EQ(fully_finished_tool[i], 0) << i;
+    EXPECT_EQ(fully_finished_tool[kLastTask + 1], 1);
+    EXPECT_EQ(fully_finished_tool[kLastTask + 2], 1);
 
     // Built with the sound off, the title keeps the music paused and the effects silent.
     EXPECT_EQ(driver.sound().effectsVolume(), 0.0f);

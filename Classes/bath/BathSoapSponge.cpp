@@ -28,7 +28,7 @@ void pointAtShower(BathView& view) {
 // Soap -------------------------------------------------------------------------------------------
 
 void BathView::soapFirstMove() {
-    if (fully_finished_tool[4] != 0) return;
+    if (fully_finished_tool[kTaskSoap] != 0) return;
     soapWorkPending = 0;
     for (ZebImage* spot : soapDirt) {
         if (spot->fetchPositionX() < atX(bathpark::kAway)) {

@@ -4,6 +4,7 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/director/Director.h"
 #include "engine/director/Touch.h"
+#include "engine/nodes/Node.h"
 
 engine::Size Layout::winSize() { return engine::Director::instance().winSize(); }
 
@@ -33,4 +34,14 @@ void Layout::purgeCaches() {
     engine::SpriteFrameCache::instance().removeUnusedSpriteFrames();
     engine::TextureCache::instance().removeUnusedTextures();
     engine::SpriteFrameCache::instance().removeUnusedSpriteFrames();
+}
+
+void Layout::applyFit(engine::Node* node, Fit fit, engine::Vec2 factor) {
+    if (!node) return;
+    switch (fit) {
+        case Fit::PerAxis: node->setScale(factor.x * scaleX(), factor.y * scaleY()); break;
+        case Fit::Base: node->setScale(factor.x * baseScale(), factor.y * baseScale()); break;
+        case Fit::Hidden: node->setScale(0); break;
+        case Fit::Keep: break;
+    }
 }

@@ -5,7 +5,6 @@
 #include "FeedBack.h"
 #include "GameState.h"
 #include "Layout.h"
-#include "SceneChrome.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/RenderTexture.h"
@@ -30,8 +29,6 @@ FeedBackForm* FeedBackForm::create() { return engine::createAutoreleased<FeedBac
 void FeedBackForm::addTo(engine::Node* layer) {
     if (FeedBackForm* trigger = create(); trigger && layer) layer->addChild(trigger, kFeedbackTriggerZ);
 }
-
-void addFeedbackTrigger(engine::Node* layer) { FeedBackForm::addTo(layer); }
 
 bool FeedBackForm::init() {
     if (!Layer::init()) return false;

@@ -47,6 +47,47 @@ enum BathStage : int {
     kStageBubbles = 15,        ///< soap or sponge bubbles on the kid: tap the shower to rinse
 };
 
+/// The panel's tool buttons, by the numbers the game gives them (a button's tag is kToolTagBase +
+/// its number). Both ice buttons pick the ice.
+enum BathToolButton : int {
+    kToolComb = 1,
+    kToolInsectTweezers = 2,
+    kToolThornTweezers = 3,
+    kToolSoap = 4,
+    kToolSponge = 5,
+    kToolIcePlate = 6,
+    kToolIceCube = 7,
+    kToolTube = 8,
+    kToolEarStick = 9,
+    kToolNailCutter = 10,
+    kToolToothBrush = 11,
+};
+/// Number of tool buttons on the panel (numbered 1 to kToolCount).
+inline constexpr int kToolCount = kToolToothBrush;
+/// A tool button's tag is kToolTagBase + its number.
+inline constexpr int kToolTagBase = 1000;
+
+/// The bath's tasks: their entries in fully_finished_tool. The two ice buttons share one task, so
+/// from the tube on a task's number is one less than its tool's.
+enum BathTask : int {
+    kTaskHair = 1,
+    kTaskInsects = 2,
+    kTaskThorns = 3,
+    kTaskSoap = 4,
+    kTaskSponge = 5,
+    kTaskIce = 6,
+    kTaskCream = 7,
+    kTaskEar = 8,
+    kTaskNails = 9,
+    kTaskTeeth = 10,
+    kTaskClothesInTub = 11,   ///< not a tool's: the clothes reached the tub
+    kTaskFirstShower = 12,    ///< not a tool's: the first shower is over and the panel came out
+};
+/// Number of the panel's tool tasks (1 to kToolTaskCount); the level is complete when all are done.
+inline constexpr int kToolTaskCount = kTaskTeeth;
+/// The last task entry in use.
+inline constexpr int kLastTask = kTaskFirstShower;
+
 class BathView : public SceneChrome {
 public:
     static BathView* create();
@@ -91,7 +132,7 @@ public:
     void panel_next();
     /// A task is finished: a voice line, a chime and a burst of stars.
     void tool_finish_prtcl();
-    /// The row of tool n (1 to 11) of the panel's table.
+    /// The row of tool n (1 to kToolCount) of the panel's table.
     static const BathTool& tool(int n);
 
     // Progress ----------------------------------------------------------------------------------------
@@ -147,8 +188,8 @@ public:
     ZebImage* soapBubbles[8] = {};
     ZebLayer* panelLayer = nullptr;
     ZebImage* panelImage = nullptr;
-    ZebButtonImage* toolItems[11] = {};
-    ZebBeganMenu2* toolMenus[11] = {};
+    ZebButtonImage* toolItems[kToolCount] = {};
+    ZebBeganMenu2* toolMenus[kToolCount] = {};
     ZebButtonImage* nextItem = nullptr;
     ZebButton* nextButton = nullptr;
     ZebButtonImage* prevItem = nullptr;

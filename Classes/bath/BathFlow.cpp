@@ -47,7 +47,7 @@ void BathView::beganInStage() {
             return;
         case kStageShowerRunning: {
             if (!onShower) return;
-            fully_finished_tool[12] = 1;
+            fully_finished_tool[kTaskFirstShower] = 1;
             stopAllEffects();
             ZebSound::playEffect(kClick);
             const engine::Vec2 away = at(33000, 91500);
@@ -125,8 +125,8 @@ void BathView::show_panel_buttons(float) {
 
 void BathView::rinse() {
     std::span<ZebImage*> bubbles;
-    if (lastTool == 4) bubbles = soapBubbles;
-    else if (lastTool == 5) bubbles = spongeBubbles;
+    if (lastTool == kToolSoap) bubbles = soapBubbles;
+    else if (lastTool == kToolSponge) bubbles = spongeBubbles;
     for (ZebImage* bubble : bubbles) {
         if (bubble->fetchHidden()) continue;
         if (rinseRunning == 0) {
@@ -146,8 +146,8 @@ void BathView::rinse() {
             if (!isParked(spot)) return false;
         return true;
     };
-    if (lastTool == 4 && allGone(soapDirt)) fully_finished_tool[4] = 1;
-    if (lastTool == 5 && allGone(spongeDirt)) fully_finished_tool[5] = 1;
+    if (lastTool == kToolSoap && allGone(soapDirt)) fully_finished_tool[kTaskSoap] = 1;
+    if (lastTool == kToolSponge && allGone(spongeDirt)) fully_finished_tool[kTaskSponge] = 1;
 }
 
 void BathView::stop_Shower_After_Soap(float) {
@@ -156,8 +156,8 @@ void BathView::stop_Shower_After_Soap(float) {
     handIndicator->applyPosition(where.x, where.y);
     rinseRunning = 0;
     std::span<ZebImage*> bubbles;
-    if (lastTool == 4) bubbles = soapBubbles;
-    else if (lastTool == 5) bubbles = spongeBubbles;
+    if (lastTool == kToolSoap) bubbles = soapBubbles;
+    else if (lastTool == kToolSponge) bubbles = spongeBubbles;
     for (ZebImage* bubble : bubbles) {
         bubble->applyHidden(true);
         // Full opacity again for the next wash.
@@ -251,7 +251,7 @@ void BathView::dragClothesToTub() {
     const engine::Vec2 bath = tub->position();
     if (std::fabs(touchPoint.x - bath.x) >= window.x || std::fabs(touchPoint.y - bath.y) >= window.y) return;
 
-    fully_finished_tool[11] = 1;
+    fully_finished_tool[kTaskClothesInTub] = 1;
     show_setting_button();
     dragSoundStarted = 0;
     finishBurst();

@@ -16,10 +16,9 @@ class ZebButtonImage;
 /// Bridge group and message name of the home handler.
 inline constexpr const char* kHomeSelectorGroup = "HelloWorldSelectors";
 inline constexpr const char* kHomeSelectorName = "ChangeLabelSelector";
-/// z order at which each scene adds its feedback trigger, above everything else.
-inline constexpr int kFeedbackTriggerZ = 2000;
-/// Adds a new feedback trigger to a screen's main layer at kFeedbackTriggerZ.
-void addFeedbackTrigger(engine::Node* layer);
+/// The title's music, which every screen but the dance floor keeps, and its volume.
+inline constexpr const char* kTitleMusic = "BGM.ogg";
+inline constexpr float kTitleMusicVolume = 0.8f;
 
 /// Calls a static method of the Java activity (no arguments, returns the activity, result
 /// ignored); a method the Java side lacks is skipped.
@@ -33,7 +32,7 @@ void goHome();
 void handBackKeyToJava();
 /// Sound on: music resumed, effects at full volume; off: music paused, effects silent.
 void applySoundSetting();
-/// Back to the title music: "BGM.ogg" from its start, looping, at 0.8, then the sound setting.
+/// Back to the title music from its start, looping, at kTitleMusicVolume, then the sound setting.
 void restartTitleMusic();
 
 /// Where a scene's chrome sits and how it behaves where the scenes differ.

@@ -9,7 +9,7 @@
 // Ice --------------------------------------------------------------------------------------------
 
 void BathView::iceFirstMove() {
-    if (fully_finished_tool[6] != 0) return;
+    if (fully_finished_tool[kTaskIce] != 0) return;
     ZebSound::playEffect("ice.ogg");
     if (iceInjury->fetchAlpha() > 0) iceHint->applyHidden(false);
 }
@@ -29,7 +29,7 @@ void BathView::iceWork() {
     }
     stopAllEffects();
     finishBurst();
-    fully_finished_tool[6] = 1;
+    fully_finished_tool[kTaskIce] = 1;
     iceInjury->applyAlpha(0);
 }
 
@@ -41,7 +41,7 @@ void BathView::icePutBack() {
 // Cream tube -------------------------------------------------------------------------------------
 
 void BathView::tubeFirstMove() {
-    if (fully_finished_tool[7] != 0) return;
+    if (fully_finished_tool[kTaskCream] != 0) return;
     for (int k = 0; k < 4; ++k)
         if (tubeCream[k]->fetchHidden()) tubeHints[k]->applyHidden(false);
 }
@@ -66,7 +66,7 @@ void BathView::tubeWork() {
     }
     if (creamCount != 4) return;
     tool_finish_prtcl();
-    fully_finished_tool[7] = 1;
+    fully_finished_tool[kTaskCream] = 1;
     creamCount = 5;
 }
 

@@ -19,8 +19,8 @@ namespace {
 
 /// One zoom tool: where it opens its view and what it shows there.
 struct ZoomTool {
-    int tool;
-    int stage;
+    BathToolButton tool;
+    BathStage stage;
     ZebLayer* BathView::*layer;
     /// The target area on the kid, design units, strict bounds.
     float minX, maxX, minY, maxY;
@@ -29,19 +29,23 @@ struct ZoomTool {
 };
 
 const ZoomTool kZoomTools[] = {
-    {9, kStageEarZoom, &BathView::earLayer, 150, 250, 570, 700, "auch there is dirt in my ear also.ogg", {384, 505}},
-    {10, kStageNailZoom, &BathView::nailLayer, 150, 250, 380, 460, "my nails are grown bigger.ogg", {384, 530}},
-    {11, kStageTeethZoom, &BathView::teethLayer, 280, 410, 540, 610, "brushing time.ogg", {384, 530}},
+    {.tool = kToolEarStick, .stage = kStageEarZoom, .layer = &BathView::earLayer, .minX = 150, .maxX = 250, .minY = 570,
+     .maxY = 700, .line = "auch there is dirt in my ear also.ogg", .magnifierAt = {384, 505}},
+    {.tool = kToolNailCutter, .stage = kStageNailZoom, .layer = &BathView::nailLayer, .minX = 150, .maxX = 250,
+     .minY = 380, .maxY = 460, .line = "my nails are grown bigger.ogg", .magnifierAt = {384, 530}},
+    {.tool = kToolToothBrush, .stage = kStageTeethZoom, .layer = &BathView::teethLayer, .minX = 280, .maxX = 410,
+     .minY = 540, .maxY = 610, .line = "brushing time.ogg", .magnifierAt = {384, 530}},
 };
 
-const ZoomTool& zoomTool(int n) { return kZoomTools[n - 9]; }
+/// The zoom tools are the panel's last three, in order.
+const ZoomTool& zoomTool(int n) { return kZoomTools[n - kToolEarStick]; }
 
 }  // namespace
 
 // Pointing the way on the first move ---------------------------------------------------------------
 
 void BathView::earFirstMove() {
-    if (fully_finished_tool[8] != 0) return;
+    if (fully_finished_tool[kTaskEar] != 0) return;
     for (ZebImage* spot : earDust)
         if (spot->fetchAlpha() <= 0) return;
     handIndicator->applyFlipX(true);
@@ -49,7 +53,7 @@ void BathView::earFirstMove() {
 }
 
 void BathView::nailFirstMove() {
-    if (fully_finished_tool[9] != 0) return;
+    if (fully_finished_tool[kTaskNails] != 0) return;
     for (ZebImage* nail : bigNails) {
         if (nail->fetchPositionX() < atX(bathpark::kAway)) {
             handIndicator->applyFlipX(true);
@@ -60,7 +64,7 @@ void BathView::nailFirstMove() {
 }
 
 void BathView::brushFirstMove() {
-    if (fully_finished_tool[10] != 0) return;
+    if (fully_finished_tool[kTaskTeeth] != 0) return;
     handIndicator->applyFlipX(true);
     handIndicator->setPosition(at(250, 580));
 }
@@ -89,12 +93,12 @@ void BathView::openZoom(int n) {
     magnifier->setPosition(at(zoom.magnifierAt.x, zoom.magnifierAt.y));
     magnifier->applyScale(Layout::baseScale());
     switch (n) {
-        case 9:
+        case kToolEarStick:
             // The enlarged stick stays under the finger.
             earStickUse->applyScaleX(2 * Layout::scaleX());
             earStickUse->applyScaleY(2 * Layout::scaleY());
             break;
-        case 10:
+        case kToolNailCutter:
             park(nailCutterBefore);
             nailCutterUse->setPosition(at(384, 512));
             break;
@@ -140,7 +144,7 @@ void BathView::cleanEar() {
     show_setting_button();
     stopAllEffects();
     tool_finish_prtcl();
-    fully_finished_tool[8] = 1;
+    fully_finished_tool[kTaskEar] = 1;
     closeZoomLayer(earLayer);
     park(earStickUse);
     earStickUse->applyScaleX(Layout::scaleX());
@@ -181,7 +185,7 @@ void BathView::cutNail() {
 
 void BathView::hide_nail_cut_layer(float) {
     show_setting_button();
-    fully_finished_tool[9] = 1;
+    fully_finished_tool[kTaskNails] = 1;
     closeZoomLayer(nailLayer);
     park(nailCutterUse);
     park(toolTip);
@@ -222,7 +226,7 @@ void BathView::brushTeeth() {
 
 void BathView::hide_big_teeth_layer(float) {
     show_setting_button();
-    fully_finished_tool[10] = 1;
+    fully_finished_tool[kTaskTeeth] = 1;
     closeZoomLayer(teethLayer);
     park(brushUse);
     bathStage = kStagePanel;

@@ -26,24 +26,18 @@ namespace {
 using dancefloor::Lift;
 using S = Splashkin_DancingPhase;
 
-enum class Fit {
-    PerAxis,  ///< W / 768 on x, H / 1024 on y: full-canvas art
-    Base,     ///< the base scale on both axes
-    Hidden,   ///< scale 0 until an effect grows it
-};
-
 /// One row of the layout: the member the sprite goes to, or the group it joins next.
 struct FloorPiece {
-    engine::Sprite* S::*slot;
-    std::vector<engine::Sprite*> S::*group;
-    const char* picture;
+    engine::Sprite* S::*slot = nullptr;
+    std::vector<engine::Sprite*> S::*group = nullptr;
+    const char* picture = nullptr;
     engine::Vec2 at;  // design point
-    Lift lift;
-    int z;
-    Fit fit;
-    engine::Vec2 anchor;
+    Lift lift = Lift::None;
+    int z = 0;
+    Fit fit = Fit::PerAxis;
+    engine::Vec2 anchor{0.5f, 0.5f};
     /// The caches are purged after this piece: the floor pictures stay, the last scene's go.
-    bool purgeAfter;
+    bool purgeAfter = false;
 };
 
 constexpr engine::Vec2 kCentre{384, 512};
@@ -57,25 +51,37 @@ constexpr int kSpotlightZ = 55;
 
 /// The next music note: it waits, invisible, above the radio.
 constexpr FloorPiece note(const char* picture) {
-    return {nullptr, &S::musicNotes, picture, kNoteAt, Lift::Down, kNoteZ, Fit::Hidden, kMiddle, false};
+    return {.group = &S::musicNotes, .picture = picture, .at = kNoteAt, .lift = Lift::Down, .z = kNoteZ,
+            .fit = Fit::Hidden, .anchor = kMiddle};
 }
 /// The next glow, at its first place.
 constexpr FloorPiece glow(const char* picture, float x, float y) {
-    return {nullptr, &S::glowLights, picture, {x, y}, Lift::None, kGlowZ, Fit::Base, kMiddle, false};
+    return {.group = &S::glowLights, .picture = picture, .at = {x, y}, .lift = Lift::None, .z = kGlowZ,
+            .fit = Fit::Base, .anchor = kMiddle};
 }
 
 // Equal z draws in the order of addition, so the rows are also the drawing order.
 const FloorPiece kFloor[] = {
-    {&S::playAreaBackground, nullptr, "PlayAreaBg.jpg", kCentre, Lift::None, 0, Fit::PerAxis, kMiddle, false},
-    {&S::pulsingBackground, nullptr, "PlayAreaBg.jpg", kCentre, Lift::None, 0, Fit::PerAxis, kMiddle, true},
-    {&S::darkOverlay, nullptr, "Black_Background.png", kCentre, Lift::None, 0, Fit::PerAxis, kMiddle, false},
-    {&S::leftSpeaker, nullptr, "Speaker.png", kLeftSpeakerAt, Lift::Down, 0, Fit::Base, kMiddle, false},
-    {&S::leftWooferTop, nullptr, "Speaker_Woffer_Top.png", kLeftSpeakerAt, Lift::Down, 0, Fit::Base, kMiddle, false},
-    {&S::leftWooferBottom, nullptr, "Speaker_Woffer_Bottom.png", kLeftSpeakerAt, Lift::Down, 0, Fit::Base, kMiddle, false},
-    {&S::rightSpeaker, nullptr, "Speaker.png", kRightSpeakerAt, Lift::Down, 0, Fit::Base, kMiddle, false},
-    {&S::rightWooferTop, nullptr, "Speaker_Woffer_Top.png", kRightSpeakerAt, Lift::Down, 0, Fit::Base, kMiddle, false},
-    {&S::rightWooferBottom, nullptr, "Speaker_Woffer_Bottom.png", kRightSpeakerAt, Lift::Down, 0, Fit::Base, kMiddle, false},
-    {&S::radio, nullptr, "Radio.png", dancefloor::kRadioAt, Lift::Down, kNoteZ, Fit::PerAxis, kMiddle, false},
+    {.slot = &S::playAreaBackground, .picture = "PlayAreaBg.jpg", .at = kCentre, .lift = Lift::None, .z = 0,
+     .fit = Fit::PerAxis, .anchor = kMiddle},
+    {.slot = &S::pulsingBackground, .picture = "PlayAreaBg.jpg", .at = kCentre, .lift = Lift::None, .z = 0,
+     .fit = Fit::PerAxis, .anchor = kMiddle, .purgeAfter = true},
+    {.slot = &S::darkOverlay, .picture = "Black_Background.png", .at = kCentre, .lift = Lift::None, .z = 0,
+     .fit = Fit::PerAxis, .anchor = kMiddle},
+    {.slot = &S::leftSpeaker, .picture = "Speaker.png", .at = kLeftSpeakerAt, .lift = Lift::Down, .z = 0,
+     .fit = Fit::Base, .anchor = kMiddle},
+    {.slot = &S::leftWooferTop, .picture = "Speaker_Woffer_Top.png", .at = kLeftSpeakerAt, .lift = Lift::Down, .z = 0,
+     .fit = Fit::Base, .anchor = kMiddle},
+    {.slot = &S::leftWooferBottom, .picture = "Speaker_Woffer_Bottom.png", .at = kLeftSpeakerAt, .lift = Lift::Down,
+     .z = 0, .fit = Fit::Base, .anchor = kMiddle},
+    {.slot = &S::rightSpeaker, .picture = "Speaker.png", .at = kRightSpeakerAt, .lift = Lift::Down, .z = 0,
+     .fit = Fit::Base, .anchor = kMiddle},
+    {.slot = &S::rightWooferTop, .picture = "Speaker_Woffer_Top.png", .at = kRightSpeakerAt, .lift = Lift::Down, .z = 0,
+     .fit = Fit::Base, .anchor = kMiddle},
+    {.slot = &S::rightWooferBottom, .picture = "Speaker_Woffer_Bottom.png", .at = kRightSpeakerAt, .lift = Lift::Down,
+     .z = 0, .fit = Fit::Base, .anchor = kMiddle},
+    {.slot = &S::radio, .picture = "Radio.png", .at = dancefloor::kRadioAt, .lift = Lift::Down, .z = kNoteZ,
+     .fit = Fit::PerAxis, .anchor = kMiddle},
     note("Music1.png"),
     note("Music2.png"),
     note("Music1.png"),
@@ -94,19 +100,11 @@ const FloorPiece kFloor[] = {
     glow("Light_Effect11.png", 323, 923),
     glow("Light_Effect12.png", 76, 903),
     glow("Light_Effect13.png", 479, 558),
-    {&S::leftSpotlight, nullptr, "Light_1.png", dancefloor::kLeftSpotlightHome, Lift::Up, kSpotlightZ, Fit::PerAxis,
-     {0.02f, 1}, false},
-    {&S::rightSpotlight, nullptr, "Light_2.png", dancefloor::kRightSpotlightHome, Lift::Up, kSpotlightZ,
-     Fit::PerAxis, {0.99f, 0.99f}, false},
+    {.slot = &S::leftSpotlight, .picture = "Light_1.png", .at = dancefloor::kLeftSpotlightHome, .lift = Lift::Up,
+     .z = kSpotlightZ, .fit = Fit::PerAxis, .anchor = {0.02f, 1}},
+    {.slot = &S::rightSpotlight, .picture = "Light_2.png", .at = dancefloor::kRightSpotlightHome, .lift = Lift::Up,
+     .z = kSpotlightZ, .fit = Fit::PerAxis, .anchor = {0.99f, 0.99f}},
 };
-
-void applyFit(engine::Sprite* sprite, Fit fit) {
-    switch (fit) {
-        case Fit::PerAxis: sprite->setScale(Layout::scaleX(), Layout::scaleY()); break;
-        case Fit::Base: sprite->setScale(Layout::baseScale()); break;
-        case Fit::Hidden: sprite->setScale(0); break;
-    }
-}
 
 }  // namespace
 
@@ -118,7 +116,7 @@ void Splashkin_DancingPhase::buildFloor() {
         if (sprite) {
             sprite->setAnchorPoint(piece.anchor);
             sprite->setPosition(dancefloor::floorPoint(piece.at, piece.lift));
-            applyFit(sprite, piece.fit);
+            Layout::applyFit(sprite, piece.fit);
             addChild(sprite, piece.z);
         } else {
             engine::log("Splashkin_DancingPhase: %s did not load; the floor goes on without it", piece.picture);

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "BathView.h"
+#include "FeedBackForm.h"
 #include "Layout.h"
 #include "MainScreen.h"
+#include "Navigation.h"
 #include "SceneChrome.h"
 #include "Splashkin_DancingPhase.h"
 #include "Splashkin_DressUpPhase.h"
@@ -28,12 +30,6 @@ namespace {
 constexpr float kEntranceSeconds = 1;
 constexpr float kDriftSeconds = 1.5f;
 constexpr float kChoiceSeconds = 1.5f;
-constexpr float kFadeSeconds = 0.5f;
-
-engine::Scene* fadeTo(engine::Scene* next) {
-    return engine::TransitionFade::create(kFadeSeconds, next, engine::Color3B{0, 0, 0});
-}
-
 /// Drifts by the design offset and back, forever.
 engine::Action* drift(float dx, float dy) {
     const engine::Vec2 there = Layout::designOffset(dx, dy);
@@ -69,7 +65,7 @@ bool Level_Selection_Screen::init() {
     callActivityMethod("mainScreenFalse");
     registerHomeHandler(this, engine::nodeDataSelector(&Level_Selection_Screen::ChangeLabelSelector));
     setKeypadEnabled(true);
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
 
     engine::Application::openURL(std::string("admob") + kAdUnitId);
 
@@ -201,7 +197,7 @@ void Level_Selection_Screen::GoToNextPhase() {
         case 3: next = Splashkin_DancingPhase::scene(); break;
         default: return;
     }
-    engine::Director::instance().replaceScene(fadeTo(next));
+    Navigation::fadeTo(next);
 }
 
 void Level_Selection_Screen::BackAction() {
@@ -215,7 +211,7 @@ void Level_Selection_Screen::BackAction() {
         blast->runAction(ZebSequence::applyWithTwoActions(ZebScaleTo::applyScale(0.1f, 0.9f * m),
                                                           ZebScaleTo::applyScale(0.1f, 0.8f * m)));
     }
-    engine::Director::instance().replaceScene(fadeTo(MainScreen::scene()));
+    Navigation::fadeTo(MainScreen::scene());
 }
 
 void Level_Selection_Screen::ChangeLabelSelector(engine::Node*, void*) { goHome(); }

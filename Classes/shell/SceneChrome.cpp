@@ -1,16 +1,14 @@
 #include "SceneChrome.h"
 
-#include "AppDelegate.h"
-
 #include "GameState.h"
 #include "Layout.h"
-#include "Level_Selection_Screen.h"
-#include "MainScreen.h"
 #include "NDKHelper.h"
+#include "Navigation.h"
 #include "ZebActionEffects.h"
 #include "ZebActions.h"
 #include "ZebButton.h"
 #include "ZebButtonImage.h"
+#include "ZebNavigation.h"
 #include "ZebSound.h"
 #include "ZebTimer.h"
 #include "engine/actions/IntervalActions.h"
@@ -25,19 +23,9 @@ namespace {
 constexpr const char* kActivityClass = "com/quorvel/splashkin/splashkin";
 constexpr const char* kReturnsActivity = "()Lcom/quorvel/splashkin/splashkin;";
 constexpr const char* kClick = "tool_pickup.ogg";
-constexpr float kFadeSeconds = 0.5f;
 
 /// The sound button's picture for the current switch.
 const char* soundFace() { return status_sound == 1 ? "sound-on.png" : "sound-off.png"; }
-
-/// A title is already asked for or fading in.
-bool titleOnItsWay() {
-    const engine::Scene* next = engine::Director::instance().incomingScene();
-    if (!next) return false;
-    for (const engine::Node* child : next->children())
-        if (dynamic_cast<const MainScreen*>(child)) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -52,15 +40,15 @@ void registerHomeHandler(engine::Node* target, engine::NodeDataSelector handler)
 
 void goHome() {
     // A second title would call the Java side again and start its jingle over the first one's.
-    if (titleOnItsWay()) {
+    if (Navigation::titleOnItsWay()) {
         engine::log("Home message: the title is already on its way");
         return;
     }
     // The title only resumes the music it finds. Another track (the dance floor's, or the one a
     // phase opening in this same frame has just started) gives way to the title music first.
-    if (engine::SoundEngine::instance().music().file != AppDelegate::kMusic) restartTitleMusic();
+    if (engine::SoundEngine::instance().music().file != kTitleMusic) restartTitleMusic();
     ZebSound::stopAllEffects();
-    engine::Director::instance().replaceScene(MainScreen::scene());
+    ZebNavigation::presentView(Navigation::titleScene());
     engine::log("Tested OK");
 }
 
@@ -81,8 +69,8 @@ void applySoundSetting() {
 
 void restartTitleMusic() {
     ZebSound::stopMusic();
-    ZebSound::playMusic(AppDelegate::kMusic, true);
-    ZebSound::applyMusicVolume(0.8f);
+    ZebSound::playMusic(kTitleMusic, true);
+    ZebSound::applyMusicVolume(kTitleMusicVolume);
     applySoundSetting();
 }
 
@@ -211,8 +199,7 @@ void SceneChrome::menu() {
         ZebSound::playEffect(kClick);
     }
     ZebActionEffects::ZebEntryAction(menuItem, 0.3f, Pulse);
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(kFadeSeconds, Level_Selection_Screen::scene(), engine::Color3B{0, 0, 0}));
+    Navigation::fadeTo(Navigation::phaseSelectionScene());
     // Nothing of this scene reacts while the fade runs, nor before it begins: a second finger
     // on another drawer button lifted in this same frame must not fire it.
     setTouchEnabled(false);

@@ -24,7 +24,6 @@ namespace {
 enum class Parent { Scene, Body, Cloth, ClothDrag, Panel, Ear, Nail, Teeth };
 /// How a row's sprites are scaled: per axis (W / 768, H / 1024) or by the base scale, times
 /// the row's factor; None leaves the picture at 1.
-enum class Scale { Axis, Base, None };
 /// What a row's sprites look like when the scene opens.
 enum class First { Shown, Hidden, Parked, Invisible, Shrunk };
 
@@ -48,7 +47,7 @@ struct NodeRow {
     /// Design points, one per sprite (or one for all); for children of the clothes, the
     /// clothes' own pixels. None for parked sprites.
     std::vector<engine::Vec2> points = {};
-    Scale scale = Scale::Axis;
+    Fit fit = Fit::PerAxis;
     engine::Vec2 factor{1, 1};
     int z = 0;
     First first = First::Shown;
@@ -73,11 +72,11 @@ const std::vector<NodeRow>& nodeTable() {
         {.slots = slotsOf<&BathView::background>, .pictures = {"Bathview_bg.jpg"}, .points = {V{384, 512}}},
         {.slots = slotsOf<&BathView::washingMachine>, .pictures = {"Washing-Machine.png"}, .points = {V{610, 300}}},
         {.slots = slotsOf<&BathView::machinePart1>, .pictures = {"washing_machine_part1.png"}, .points = {V{610, 280}},
-         .scale = Scale::Base},
+         .fit = Fit::Base},
         {.slots = slotsOf<&BathView::machinePart2>, .pictures = {"washing_machine_part2.png"}, .points = {V{610, 280}},
-         .scale = Scale::Base, .first = First::Hidden},
+         .fit = Fit::Base, .first = First::Hidden},
         {.slots = slotsOf<&BathView::machineDoor>, .pictures = {"washing_machine_door_close.png"},
-         .points = {V{610, 280}}, .scale = Scale::Base, .z = 2},
+         .points = {V{610, 280}}, .fit = Fit::Base, .z = 2},
         {.points = {V{0, 0}}, .layer = &BathView::bodyLayer, .layerSize = {768, 1024}},
         {.slots = slotsOf<&BathView::bodySprite>, .pictures = {"CHARACTER_%d_BODY.png"}, .parent = Parent::Body,
          .points = {V{300, 350}}},
@@ -92,35 +91,35 @@ const std::vector<NodeRow>& nodeTable() {
         {.slots = slotsOf<&BathView::spongeHints>, .pictures = {hint}, .parent = Parent::Body,
          .points = {V{230, 460}, V{395, 500}, V{320, 500}, V{340, 450}, V{290, 390}, V{350, 370}, V{290, 250},
                     V{300, 180}, V{370, 230}},
-         .scale = Scale::Base, .z = 10, .first = First::Hidden},
+         .fit = Fit::Base, .z = 10, .first = First::Hidden},
         {.slots = slotsOf<&BathView::spongeBubbles>, .pictures = {"soap_Bubbles.png"},
          .points = {V{230, 460}, V{395, 500}, V{320, 500}, V{340, 450}, V{290, 390}, V{350, 370}, V{290, 250},
                     V{300, 180}, V{370, 230}},
-         .scale = Scale::Base, .first = First::Hidden},
+         .fit = Fit::Base, .first = First::Hidden},
         {.slots = slotsOf<&BathView::tubeInjury>, .pictures = {"tube_Injery-1.png"}, .parent = Parent::Body,
          .points = {V{260, 495}, V{320, 380}, V{300, 225}, V{360, 270}}},
         {.slots = slotsOf<&BathView::tubeCream>, .pictures = {"tube_cream.png"}, .parent = Parent::Body,
          .points = {V{260, 495}, V{320, 380}, V{300, 225}, V{360, 270}}, .first = First::Hidden},
         {.slots = slotsOf<&BathView::tubeHints>, .pictures = {hint}, .parent = Parent::Body,
-         .points = {V{260, 495}, V{320, 380}, V{300, 225}, V{360, 270}}, .scale = Scale::Base, .factor = {0.8f, 0.8f},
+         .points = {V{260, 495}, V{320, 380}, V{300, 225}, V{360, 270}}, .fit = Fit::Base, .factor = {0.8f, 0.8f},
          .z = 10, .first = First::Hidden},
         {.slots = slotsOf<&BathView::insects>,
          .pictures = {"Pluckr1-Remove-1.png", "Pluckr1-Remove-2.png", "Pluckr1-Remove-3.png"}, .parent = Parent::Body,
          .points = {V{350, 400}, V{280, 490}, V{370, 500}}},
         {.slots = slotsOf<&BathView::insectHints>, .pictures = {hint}, .parent = Parent::Body,
-         .points = {V{350, 400}, V{280, 490}, V{370, 500}}, .scale = Scale::Base, .factor = {0.8f, 0.8f}, .z = 10,
+         .points = {V{350, 400}, V{280, 490}, V{370, 500}}, .fit = Fit::Base, .factor = {0.8f, 0.8f}, .z = 10,
          .first = First::Hidden},
         {.slots = slotsOf<&BathView::thorns>, .pictures = {"Pluckr2-Remove-.png"}, .parent = Parent::Body,
          .points = {V{270, 520}, V{410, 450}, V{265, 395}, V{380, 270}, V{290, 205}}},
         {.slots = slotsOf<&BathView::thornHints>, .pictures = {hint}, .parent = Parent::Body,
-         .points = {V{270, 520}, V{410, 450}, V{265, 395}, V{380, 270}, V{290, 205}}, .scale = Scale::Base,
+         .points = {V{270, 520}, V{410, 450}, V{265, 395}, V{380, 270}, V{290, 205}}, .fit = Fit::Base,
          .factor = {0.8f, 0.8f}, .z = 10, .first = First::Hidden},
         {.slots = slotsOf<&BathView::cloth>, .pictures = {"Wash-Cloth_char%d.png"}, .parent = Parent::Body,
          .points = {V{318, 370}}},
         {.slots = slotsOf<&BathView::clothDust>, .pictures = {"Dust_on_Cloth.png"}, .parent = Parent::Cloth,
-         .points = {V{130, 180}}, .scale = Scale::None},
+         .points = {V{130, 180}}, .fit = Fit::Keep},
         {.slots = slotsOf<&BathView::faceSprite>, .pictures = {"char%d_sad_face.png"}, .points = {V{340, 700}},
-         .scale = Scale::Base},
+         .fit = Fit::Base},
         {.slots = slotsOf<&BathView::showerButton>, .pictures = {"Shawer-Button.png"}, .points = {V{330, 1000}},
          .raised = true},
         {.slots = slotsOf<&BathView::headDust>, .pictures = {"Head-Dust.png"}, .points = {V{340, 630}}},
@@ -130,7 +129,7 @@ const std::vector<NodeRow>& nodeTable() {
                       "Dirt-Hair-4.png"},
          .points = {V{220, 750}, V{270, 770}, V{300, 830}, V{350, 820}, V{400, 820}, V{450, 760}}},
         {.slots = slotsOf<&BathView::iceInjury>, .pictures = {"Ice_Injery.png"}, .points = {V{250, 580}}},
-        {.slots = slotsOf<&BathView::iceHint>, .pictures = {hint}, .points = {V{250, 580}}, .scale = Scale::Base,
+        {.slots = slotsOf<&BathView::iceHint>, .pictures = {hint}, .points = {V{250, 580}}, .fit = Fit::Base,
          .first = First::Hidden},
         {.slots = slotsOf<&BathView::soapDirt>, .pictures = {"soap_Dust-1.png"},
          .points = {V{340, 650}, V{400, 590}, V{270, 590}, V{340, 550}}},
@@ -145,7 +144,7 @@ const std::vector<NodeRow>& nodeTable() {
         {.slots = slotsOf<&BathView::clothDrag>, .pictures = {"Wash-Cloth_char%d.png"}, .points = {V{20000, 2000}},
          .factor = {0.3f, 0.3f}, .z = 20},
         {.slots = slotsOf<&BathView::clothDragDust>, .pictures = {"Dust_on_Cloth.png"}, .parent = Parent::ClothDrag,
-         .points = {V{130, 180}}, .scale = Scale::None},
+         .points = {V{130, 180}}, .fit = Fit::Keep},
         {.slots = slotsOf<&BathView::combUse>, .pictures = {"Comb-Button-Use.png"}, .z = 20, .first = First::Parked},
         {.slots = slotsOf<&BathView::tweezers1Use>, .pictures = {"Pluckr1-Use-2.png"}, .z = 20, .first = First::Parked},
         {.slots = slotsOf<&BathView::heldItem>, .pictures = {"Pluckr1-Remove-1.png"}, .z = 20, .first = First::Parked},
@@ -183,7 +182,7 @@ const std::vector<NodeRow>& nodeTable() {
          .first = First::Parked},
         {.points = {V{0, 0}}, .factor = {0, 0}, .layer = &BathView::teethLayer, .layerSize = {768, 1024}},
         {.slots = slotsOf<&BathView::mouth>, .pictures = {"Mouth.png"}, .parent = Parent::Teeth,
-         .points = {V{370, 640}}, .scale = Scale::Base},
+         .points = {V{370, 640}}, .fit = Fit::Base},
         {.slots = slotsOf<&BathView::dirtyTeeth>, .pictures = {"Dirty-Teeth.png"}, .parent = Parent::Teeth,
          .points = {V{370, 550}}},
         {.build = &BathView::buildToothBubbles},
@@ -202,9 +201,6 @@ const std::vector<NodeRow>& nodeTable() {
 }  // namespace
 
 void BathView::buildNodes() {
-    const float w = Layout::scaleX();
-    const float h = Layout::scaleY();
-    const float m = Layout::baseScale();
     auto parentOf = [this](Parent parent) -> engine::Node* {
         switch (parent) {
             case Parent::Scene: return this;
@@ -249,17 +245,7 @@ void BathView::buildNodes() {
                 if (row.raised) where.y += tallOffset;
                 sprite->applyPosition(where.x, where.y);
             }
-            switch (row.scale) {
-                case Scale::Axis:
-                    sprite->applyScaleX(row.factor.x * w);
-                    sprite->applyScaleY(row.factor.y * h);
-                    break;
-                case Scale::Base:
-                    sprite->applyScaleX(row.factor.x * m);
-                    sprite->applyScaleY(row.factor.y * m);
-                    break;
-                case Scale::None: break;
-            }
+            Layout::applyFit(sprite, row.fit, row.factor);
             switch (row.first) {
                 case First::Shown: break;
                 case First::Hidden:
@@ -287,7 +273,6 @@ void BathView::buildToothBubbles() {
 }
 
 void BathView::buildPanelButtons() {
-    const float m = Layout::baseScale();
     ZebImage* image = ZebImage::imageAdd(panelLayer, "Panel.png", panelLayer->contentSize().width / 2,
                                          panelLayer->contentSize().height / 2);
     image->applyScaleX(Layout::scaleX());
@@ -295,16 +280,11 @@ void BathView::buildPanelButtons() {
     panelImage = image;
     const float x = atX(30);
     const float top = panelLayer->contentSize().height;
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kToolCount; ++n) {
         const BathTool& row = tool(n);
         ZebButtonImage* item = ZebButtonImage::imageAdd(row.button, row.button, this, &BathView::fetch_tool_tag);
-        item->applyTag(1000 + n);
-        if (row.perAxisScale) {
-            item->applyScaleX(Layout::scaleX());
-            item->applyScaleY(Layout::scaleY());
-        } else {
-            item->applyScale(m);
-        }
+        item->applyTag(kToolTagBase + n);
+        Layout::applyFit(item, row.fit);
         toolItems[n - 1] = item;
         toolMenus[n - 1] = ZebBeganMenu2::btnAdd(panelLayer, x, top - at(0, row.offsetFromTop).y, item, nullptr);
     }
@@ -383,7 +363,7 @@ void BathView::startIdleAnimations() {
         ZebDelayTime::applyDelayTime(0.3f), ZebRotateTo::applyRotate(1.0f, -160), ZebDelayTime::applyDelayTime(0.3f),
         ZebRotateTo::applyRotate(0.00001f, 160), nullptr)));
 
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kToolCount; ++n) {
         if (tool(n).page == 2)
             toolMenus[n - 1]->applyAction(ZebEaseBackOut::applyAction(ZebScaleTo::applyScale(0.3f, 0)));
     }
@@ -391,30 +371,30 @@ void BathView::startIdleAnimations() {
 
 void BathView::applyResumeRules() {
     const int* done = fully_finished_tool;
-    if (done[1] == 1) {
+    if (done[kTaskHair] == 1) {
         for (ZebImage* piece : hairDirt) park(piece, true);
         hairDirtMain->applyAlpha(0);
     }
-    if (done[2] == 1)
+    if (done[kTaskInsects] == 1)
         for (ZebImage* insect : insects) park(insect);
-    if (done[3] == 1)
+    if (done[kTaskThorns] == 1)
         for (ZebImage* thorn : thorns) park(thorn);
-    if (done[4] == 1)
+    if (done[kTaskSoap] == 1)
         for (ZebImage* spot : soapDirt) park(spot);
-    if (done[5] == 1)
+    if (done[kTaskSponge] == 1)
         for (ZebImage* spot : spongeDirt) park(spot);
-    if (done[6] == 1) iceInjury->applyAlpha(0);
-    if (done[7] == 1)
+    if (done[kTaskIce] == 1) iceInjury->applyAlpha(0);
+    if (done[kTaskCream] == 1)
         for (ZebImage* cut : tubeInjury) cut->applyAction(ZebFadeOut::applyFadeOut(0.00001f));
-    if (done[11] == 1) {
+    if (done[kTaskClothesInTub] == 1) {
         cloth->applyHidden(true);
         park(tub);
         wiggleAtShower();
         bathStage = kStageShowerReady;
     }
     // The first shower, or any tool task, means the panel was already in use.
-    bool panelUsed = done[12] == 1;
-    for (int entry = 1; entry <= 10; ++entry) panelUsed = panelUsed || done[entry] == 1;
+    bool panelUsed = done[kTaskFirstShower] == 1;
+    for (int entry = 1; entry <= kToolTaskCount; ++entry) panelUsed = panelUsed || done[entry] == 1;
     if (panelUsed) openPanelAtOnce();
 }
 

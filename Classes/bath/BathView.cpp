@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "FeedBackForm.h"
 #include "GameState.h"
 #include "Layout.h"
 #include "ZebActions.h"
@@ -48,7 +49,7 @@ bool BathView::init() {
     ZebTimer::ZebSchedule(this, &BathView::Level_Complete);
     ZebTimer::ZebSchedule(this, &BathView::random_Expression_Char, kExpressionSeconds);
     bool dirty = false;
-    for (int entry = 1; entry <= 7; ++entry) dirty = dirty || fully_finished_tool[entry] != 1;
+    for (int entry = kTaskHair; entry <= kTaskCream; ++entry) dirty = dirty || fully_finished_tool[entry] != 1;
     if (dirty) ZebSound::playEffect(kDirtyVoice);
 
     facePosition = {340, 700};
@@ -60,7 +61,7 @@ bool BathView::init() {
     buildNodes();
     applyResumeRules();
     if (checkwinsize == 1) setPositionY(positionY() + 44);
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
     return true;
 }
 
@@ -72,7 +73,7 @@ void BathView::cleanup() {
 
 void BathView::Level_Complete(float) {
     if (levelCompleteShown != 0) return;
-    for (int entry = 1; entry <= 10; ++entry)
+    for (int entry = 1; entry <= kToolTaskCount; ++entry)
         if (fully_finished_tool[entry] != 1) return;
     openForCompletion();
     levelCompleteShown = 1;

@@ -4,6 +4,9 @@
 
 #include "engine/nodes/Layer.h"
 
+/// z order at which each screen adds its feedback trigger, above everything else.
+inline constexpr int kFeedbackTriggerZ = 2000;
+
 class FeedBackForm : public engine::Layer {
 public:
     /// A sample beyond this many g on any one axis is a shake (4 * 480 / 1024 for the window).
@@ -13,7 +16,7 @@ public:
     static constexpr const char* kShutterSound = "Instabug-ShutterSound.ogg";
 
     static FeedBackForm* create();
-    /// Adds a new trigger to the scene's main layer at kFeedbackTriggerZ.
+    /// Adds a new trigger to the screen's main layer at kFeedbackTriggerZ.
     static void addTo(engine::Node* layer);
 
     bool init() override;

@@ -1,8 +1,10 @@
 #include "MainScreen.h"
 
+#include "FeedBackForm.h"
 #include "GameState.h"
 #include "Layout.h"
 #include "Level_Selection_Screen.h"
+#include "Navigation.h"
 #include "SceneChrome.h"
 #include "ZebActions.h"
 #include "ZebImage.h"
@@ -68,7 +70,7 @@ bool MainScreen::init() {
     callActivityMethod("showMore");
     callActivityMethod("mainScreenTrue");
     setKeypadEnabled(true);
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
 
     resetPlayState();
 
@@ -309,6 +311,5 @@ void MainScreen::keyBackClicked() {
 void MainScreen::GoToNextPhase() {
     if (playPressed != 1) return;
     callActivityMethod("hideMore");
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(0.5f, Level_Selection_Screen::scene(), engine::Color3B{0, 0, 0}));
+    Navigation::fadeTo(Level_Selection_Screen::scene());
 }

@@ -8,8 +8,17 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class Node;
 class Touch;
 }
+
+/// How a node of a scene's table is scaled to the window.
+enum class Fit {
+    PerAxis,  ///< scaleX() on x, scaleY() on y: full-canvas art
+    Base,     ///< baseScale() on both axes
+    Hidden,   ///< scale 0 until an effect grows it
+    Keep,     ///< the node's own scale
+};
 
 /// Stateless layout helpers; every value is computed from a fresh window-size query.
 class Layout {
@@ -25,6 +34,8 @@ public:
     static float scaleY();
     /// (W / 768 + H / 1024) / 2: the uniform scale of buttons, small pictures and particles.
     static float baseScale();
+    /// Scales the node as `fit` says, each axis times `factor` (Hidden and Keep ignore it).
+    static void applyFit(engine::Node* node, Fit fit, engine::Vec2 factor = {1, 1});
     /// The window point of design point (x, y).
     static engine::Vec2 designPoint(float x, float y);
     /// A design offset (dx, dy) in window points (the same per-axis factors).

@@ -6,7 +6,7 @@
 #include "ZebSound.h"
 
 void BathView::combFirstMove() {
-    if (fully_finished_tool[1] != 0) return;
+    if (fully_finished_tool[kTaskHair] != 0) return;
     for (int removed : hairDirtRemoved) {
         if (removed <= 0) {
             // Point at the hair.
@@ -39,7 +39,7 @@ void BathView::combWork() {
     for (int removed : hairDirtRemoved)
         if (removed != 1) return;
     tool_finish_prtcl();
-    fully_finished_tool[1] = 1;
+    fully_finished_tool[kTaskHair] = 1;
     // Marks the task as reported, so that it is not finished twice.
     hairDirtRemoved[5] = 2;
 }

@@ -3,6 +3,7 @@
 #include "Splashkin_DressUpPhase.h"
 
 #include "DressUpCatalogue.h"
+#include "FeedBackForm.h"
 #include "GameState.h"
 #include "Layout.h"
 #include "ZebActions.h"
@@ -29,22 +30,30 @@ constexpr int kPanelZ = 10;
 struct BodyPart {
     engine::Sprite* Splashkin_DressUpPhase::*sprite;
     const char* picture;
-    const int* number;  // the global its pattern takes; null for a fixed picture
-    bool baseScale;     // false: per-axis scale (full-canvas art)
+    const int* number = nullptr;  // the global its pattern takes; null for a fixed picture
+    Fit fit;
     int z;
     engine::Vec2 at;
 };
 
 /// In creation order.
 const BodyPart kBodyParts[] = {
-    {&Splashkin_DressUpPhase::shadowSprite, "Character_Shadow.png", nullptr, false, 1, {482, 381}},
-    {&Splashkin_DressUpPhase::bodySprite, "Boy_Body.png", nullptr, false, 2, {376, 350}},
-    {&Splashkin_DressUpPhase::shoesSprite, "Boy_Shoes%d.png", &Shooes_No, false, 4, {416, 163}},
-    {&Splashkin_DressUpPhase::dressSprite, "Boy_Dress%d.png", &Dress_No, false, 5, {398, 371}},
-    {&Splashkin_DressUpPhase::faceSprite, "Boy_Face.png", nullptr, false, 6, {397, 715}},
-    {&Splashkin_DressUpPhase::hairSprite, "Boy_Hair%d.png", &Hair_No, false, 7, {395, 723}},
-    {&Splashkin_DressUpPhase::googlesSprite, "Googles%d.png", &Google_No, true, 8, {407, 672}},
-    {&Splashkin_DressUpPhase::capSprite, "Boy_Cap%d.png", &Cap_No, true, 9, {422, 859}},
+    {.sprite = &Splashkin_DressUpPhase::shadowSprite, .picture = "Character_Shadow.png", .fit = Fit::PerAxis, .z = 1,
+     .at = {482, 381}},
+    {.sprite = &Splashkin_DressUpPhase::bodySprite, .picture = "Boy_Body.png", .fit = Fit::PerAxis, .z = 2,
+     .at = {376, 350}},
+    {.sprite = &Splashkin_DressUpPhase::shoesSprite, .picture = "Boy_Shoes%d.png", .number = &Shooes_No,
+     .fit = Fit::PerAxis, .z = 4, .at = {416, 163}},
+    {.sprite = &Splashkin_DressUpPhase::dressSprite, .picture = "Boy_Dress%d.png", .number = &Dress_No,
+     .fit = Fit::PerAxis, .z = 5, .at = {398, 371}},
+    {.sprite = &Splashkin_DressUpPhase::faceSprite, .picture = "Boy_Face.png", .fit = Fit::PerAxis, .z = 6,
+     .at = {397, 715}},
+    {.sprite = &Splashkin_DressUpPhase::hairSprite, .picture = "Boy_Hair%d.png", .number = &Hair_No,
+     .fit = Fit::PerAxis, .z = 7, .at = {395, 723}},
+    {.sprite = &Splashkin_DressUpPhase::googlesSprite, .picture = "Googles%d.png", .number = &Google_No,
+     .fit = Fit::Base, .z = 8, .at = {407, 672}},
+    {.sprite = &Splashkin_DressUpPhase::capSprite, .picture = "Boy_Cap%d.png", .number = &Cap_No, .fit = Fit::Base,
+     .z = 9, .at = {422, 859}},
 };
 
 /// One category button of the panel, top to bottom as listed in the panel's build order.
@@ -86,7 +95,7 @@ bool Splashkin_DressUpPhase::init() {
     beginPlayScene();
     intialization_Variable();
     Character_Selection = 1;
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
     Layout::purgeCaches();
     winSize = Layout::winSize();
 
@@ -120,15 +129,13 @@ void Splashkin_DressUpPhase::intialization_Variable() {
 }
 
 void Splashkin_DressUpPhase::Character_Create() {
-    const float m = Layout::baseScale();
     for (const BodyPart& part : kBodyParts) {
         const std::string file =
             part.number ? ZebString::stringWithFormat(part.picture, *part.number)->fetchstring() : part.picture;
         ZebImage* sprite = ZebImage::imageAdd(file);
         this->*part.sprite = sprite;
         if (!sprite) continue;
-        if (part.baseScale) sprite->setScale(m);
-        else sprite->setScale(Layout::scaleX(), Layout::scaleY());
+        Layout::applyFit(sprite, part.fit);
         sprite->setPosition(Layout::designPoint(kParkedX, kParkedY));
         addChild(sprite, part.z);
     }

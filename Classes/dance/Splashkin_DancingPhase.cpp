@@ -1,6 +1,7 @@
 // The dance scene's set-up in its order, its touches and its chrome.
 #include "Splashkin_DancingPhase.h"
 
+#include "FeedBackForm.h"
 #include "GameState.h"
 #include "Layout.h"
 #include "ZebActions.h"
@@ -40,7 +41,7 @@ bool Splashkin_DancingPhase::init() {
     ZebTimer::ZebScheduleOnce(this, &Splashkin_DancingPhase::addload, kAdvertDelay);
     beginPlayScene();
     intialization_Variable();
-    addFeedbackTrigger(this);
+    FeedBackForm::addTo(this);
     winSize = Layout::winSize();
 
     buildFloor();

@@ -15,7 +15,7 @@
 struct BathView::Plucking {
     std::span<ZebImage*> items;
     std::span<ZebImage*> hints;
-    int entry;
+    BathTask entry;
     ZebImage* tweezers;
     const char* closedPicture;
     const char* openPicture;
@@ -30,20 +30,23 @@ struct BathView::Plucking {
 };
 
 BathView::Plucking BathView::plucking(int n) {
-    if (n == 2) {
-        return {insects,        insectHints, 2,          tweezers1Use, "Pluckr1-Use-1.png", "Pluckr1-Use-2.png",
-                "Pluckr1-Remove-%d.png", {50, 40},   true,         0.0001f};
+    if (n == kToolInsectTweezers) {
+        return {.items = insects, .hints = insectHints, .entry = kTaskInsects, .tweezers = tweezers1Use,
+                .closedPicture = "Pluckr1-Use-1.png", .openPicture = "Pluckr1-Use-2.png",
+                .heldPicture = "Pluckr1-Remove-%d.png", .heldOffset = {50, 40}, .insects = true,
+                .plateLeaveSeconds = 0.0001f};
     }
-    return {thorns, thornHints, 3, tweezers2Use, "Pluckr2-Use-1.png", "Pluckr2-Use-2.png", "Pluckr2-Remove-.png",
-            {50, 20}, false, 0.3f};
+    return {.items = thorns, .hints = thornHints, .entry = kTaskThorns, .tweezers = tweezers2Use,
+            .closedPicture = "Pluckr2-Use-1.png", .openPicture = "Pluckr2-Use-2.png",
+            .heldPicture = "Pluckr2-Remove-.png", .heldOffset = {50, 20}, .insects = false, .plateLeaveSeconds = 0.3f};
 }
 
-void BathView::tweezers1FirstMove() { pluckFirstMove(plucking(2)); }
-void BathView::tweezers1Work() { pluckWork(plucking(2)); }
-void BathView::tweezers1PutBack() { pluckPutBack(plucking(2)); }
-void BathView::tweezers2FirstMove() { pluckFirstMove(plucking(3)); }
-void BathView::tweezers2Work() { pluckWork(plucking(3)); }
-void BathView::tweezers2PutBack() { pluckPutBack(plucking(3)); }
+void BathView::tweezers1FirstMove() { pluckFirstMove(plucking(kToolInsectTweezers)); }
+void BathView::tweezers1Work() { pluckWork(plucking(kToolInsectTweezers)); }
+void BathView::tweezers1PutBack() { pluckPutBack(plucking(kToolInsectTweezers)); }
+void BathView::tweezers2FirstMove() { pluckFirstMove(plucking(kToolThornTweezers)); }
+void BathView::tweezers2Work() { pluckWork(plucking(kToolThornTweezers)); }
+void BathView::tweezers2PutBack() { pluckPutBack(plucking(kToolThornTweezers)); }
 
 namespace {
 
