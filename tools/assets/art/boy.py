@@ -389,7 +389,8 @@ def shoes_thumb(c, p):
 def category_button(c, p):
     """A dress-up category button: a coloured tile with the category's item on it."""
     col = c.colour
-    c.rrect(4, 4, c.w - 4, c.h - 4, 22, col, shade=True)
+    m = c.o + 2
+    c.rrect(m, m, c.w - m, c.h - m, 22, col, shade=True)
     c.rrect(12, 10, c.w - 12, c.h * 0.42, 14, tone(col, 1.25), ink=False)
     what = p.get('item')
     inner = (c.w - 16, c.h - 16)

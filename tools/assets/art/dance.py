@@ -13,7 +13,7 @@ from .style import rgba, tone
 CONES = {'top': (0.5, 0.28, 0.2), 'bottom': (0.5, 0.66, 0.34)}  # centre and radius (of the width)
 
 
-@drawing
+@drawing(bleed=True)
 def play_room(c, p):
     """A play room: striped wallpaper, a round window, wooden floor boards and a rug."""
     W, H = c.w, c.h
@@ -42,7 +42,7 @@ def play_room(c, p):
     c.ellipse(W / 2, ry, 230 * u, 48 * u * H / W * 0.75, tone('rose', 0.92), ink=False)
 
 
-@drawing
+@drawing(bleed=True)
 def overlay(c, p):
     """A dark (or white) sheet over the screen; vignette=1 darkens the edges more than the middle."""
     W, H = c.w, c.h

@@ -24,8 +24,8 @@ BATH = {  # pose 0: standing, hands low at the sides (the left hand inside the n
     'torso': (222, 548, 422, 318),
     'shoulder': [(232, 522), (412, 522)], 'elbow': [(207, 468), (437, 468)], 'hand': [(194, 418), (450, 418)],
     'arm_w': 48,
-    'hip': [(274, 330), (370, 330)], 'knee': [(270, 200), (374, 200)], 'ankle': [(268, 92), (376, 92)],
-    'leg_w': 86, 'foot': [(252, 76), (392, 76)], 'foot_r': (48, 24),
+    'hip': [(274, 330), (370, 330)], 'knee': [(270, 200), (374, 200)], 'ankle': [(268, 100), (376, 100)],
+    'leg_w': 86, 'foot': [(252, 80), (392, 80)], 'foot_r': (48, 22),
 }
 
 
@@ -107,12 +107,12 @@ def bath_clothes(c, p):
         c.poly(_pts(CLOTH, [(230, 346), (414, 346), (420, 205), (332, 205), (322, 290), (312, 205), (224, 205)]),
                trousers)
     with c.group():
-        c.poly(_pts(CLOTH, [(270, 548), (374, 548), (446, 512), (440, 470), (424, 476), (426, 322),
-                            (218, 322), (220, 476), (204, 470), (198, 512)]), shirt)
+        c.poly(_pts(CLOTH, [(270, 538), (374, 538), (440, 506), (436, 470), (424, 476), (426, 322),
+                            (218, 322), (220, 476), (208, 470), (204, 506)]), shirt)
     # collar
-    cx, cy = CLOTH.px(322, 548)
-    c.ellipse(cx, cy + 4, 40, 18, tone(shirt, 0.75))
-    c.erase(box=(cx - 32, cy - 20, cx + 32, cy + 14))
+    cx, cy = CLOTH.px(322, 538)
+    c.ellipse(cx, cy + 10, 40, 14, tone(shirt, 0.75))
+    c.erase(box=(cx - 32, cy - 8, cx + 32, cy + 18))
     # pocket and hems
     px, py = CLOTH.px(370, 470)
     c.rrect(px - 18, py - 14, px + 18, py + 14, 5, tone(shirt, 0.9))
@@ -397,7 +397,7 @@ TITLE_SCRUB = [  # hands scrubbing the head with the soap, then arms up happily
     dict(hands=((-80, 62), (118, 190)), tilt=-0.1),
     dict(hands=((-118, 190), (80, 62)), tilt=0.1),
     dict(hands=((-50, 50), (118, 190)), tilt=-0.1),
-    dict(hands=((-150, 130), (150, 130)), tilt=0.0),
+    dict(hands=((-118, 118), (118, 118)), tilt=0.0),
 ]
 
 
@@ -507,9 +507,9 @@ def insect(c, p):
         x = W * (0.36 + 0.16 * k)
         c.stroke([(x, H * 0.5), (x - W * 0.1, H * 0.06)], 'ink', 2.5)
         c.stroke([(x, H * 0.5), (x - W * 0.1, H * 0.94)], 'ink', 2.5)
-    c.stroke([(W * 0.16, H * 0.4), (W * 0.04, H * 0.14)], 'ink', 2)
-    c.stroke([(W * 0.16, H * 0.6), (W * 0.04, H * 0.86)], 'ink', 2)
-    c.circle(W * 0.2, H * 0.5, H * 0.2, 'charcoal')
+    c.stroke([(W * 0.16, H * 0.4), (W * 0.07, H * 0.14)], 'ink', 2)
+    c.stroke([(W * 0.16, H * 0.6), (W * 0.07, H * 0.86)], 'ink', 2)
+    c.circle(W * 0.22, H * 0.5, H * 0.18, 'charcoal')
     c.ellipse(W * 0.58, H * 0.5, W * 0.34, H * 0.36, col, shade=True)
     c.stroke([(W * 0.3, H * 0.5), (W * 0.9, H * 0.5)], 'ink', 2)
     for (x, y) in ((0.5, 0.32), (0.7, 0.36), (0.55, 0.68), (0.74, 0.64)):
@@ -521,7 +521,7 @@ def insect(c, p):
 def thorn(c, p):
     """A thorn stuck in the skin: its point to the left, broken stem end to the right."""
     W, H = c.w, c.h
-    c.poly([(W * 0.05, H * 0.56), (W * 0.9, H * 0.26), (W * 0.96, H * 0.5), (W * 0.9, H * 0.78)], c.colour)
+    c.poly([(W * 0.06, H * 0.56), (W * 0.86, H * 0.26), (W * 0.92, H * 0.5), (W * 0.86, H * 0.78)], c.colour)
     c.stroke([(W * 0.3, H * 0.5), (W * 0.85, H * 0.42)], tone(c.colour, 1.35), 2)
 
 
@@ -607,8 +607,9 @@ def hand_closeup(c, p):
 def long_nail(c, p):
     """An overgrown fingernail: pale, long, a dark rim at the tip."""
     W, H = c.w, c.h
-    c.rrect(W * 0.12, H * 0.04, W * 0.88, H * 0.96, W * 0.34, c.colour, shade=True)
-    c.rrect(W * 0.12, H * 0.7, W * 0.88, H * 0.96, W * 0.34, 'wax', ink=False)
+    m = c.o + 2
+    c.rrect(W * 0.12, m, W * 0.88, H - m, W * 0.34, c.colour, shade=True)
+    c.rrect(W * 0.12, H * 0.7, W * 0.88, H - m, W * 0.34, 'wax', ink=False)
     c.stroke([(W * 0.32, H * 0.2), (W * 0.32, H * 0.5)], 'white', 4)
 
 
@@ -616,7 +617,7 @@ def long_nail(c, p):
 def nail_tip(c, p):
     """A clipped nail end: a thin crescent."""
     W, H = c.w, c.h
-    c.poly([(W * 0.06, H * 0.2)] + [(W / 2 + math.cos(a) * W * 0.44, H * 0.2 + math.sin(a) * H * 0.7)
+    c.poly([(W * 0.06, H * 0.2)] + [(W / 2 + math.cos(a) * W * 0.44, H * 0.2 + math.sin(a) * H * 0.62)
                                     for a in [math.pi * k / 12 for k in range(13)]][::-1] + [(W * 0.94, H * 0.2)],
            c.colour)
 

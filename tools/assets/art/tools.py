@@ -82,8 +82,8 @@ def draw_tube(c, nozzle, end, width, col):
 
 def draw_earbud(c, x, y0, y1, w):
     c.limb([(x, y0 + w * 0.8), (x, y1 - w * 0.8)], w * 0.28, 'aqua')
-    for y in (y0 + w * 0.7, y1 - w * 0.7):
-        c.ellipse(x, y, w * 0.48, w * 0.75, 'white', shade=True)
+    for y in (y0 + w * 0.8, y1 - w * 0.8):  # fluffy cotton tips, whole inside the picture
+        c.blob(x, y, w * 0.44, w * 0.7, 'white', lumps=9, wobble=0.08)
 
 
 def draw_cutter(c, x0, y0, x1, y1, col, opened):
@@ -152,7 +152,8 @@ def tool_button(c, p):
     """A tool's button on the panel: a rounded tile with the tool on it."""
     W, H = c.w, c.h
     col = c.colour
-    c.rrect(4, 4, W - 4, H - 4, 18, col, shade=True)
+    m = c.o + 2
+    c.rrect(m, m, W - m, H - m, 18, col, shade=True)
     c.rrect(11, 9, W - 11, H * 0.42, 12, tone(col, 1.22), ink=False)
     ICONS[p['icon']](c, W, H)
 
@@ -211,7 +212,7 @@ def ice_use(c, p):
 
 @drawing
 def tube_use(c, p):
-    draw_tube(c, (c.w / 2, 8), (c.w - 28, c.h - 16), 34, c.colour)
+    draw_tube(c, (c.w / 2, 8), (c.w - 30, c.h - 22), 34, c.colour)
 
 
 @drawing
@@ -235,7 +236,7 @@ def magnifier(c, p):
     """The magnifying glass's rim round the close-up (a handle stub at the lower right)."""
     W = c.w
     R = W / 2
-    c.limb([(R + R * 0.7, R + R * 0.7), (W - 10, W - 10)], W * 0.07, 'brown')
+    c.limb([(R + R * 0.7, R + R * 0.7), (W - W * 0.07, W - W * 0.07)], W * 0.07, 'brown')
     c.circle(R, R, R * 0.93, c.colour, shade=True)
     c.erase(box=(R - R * 0.84, R - R * 0.84, R + R * 0.84, R + R * 0.84))
     with c.layer(40):
