@@ -218,8 +218,36 @@ class ZoomOverlays(unittest.TestCase):
                 X = 130 + 35 * i  # a 44-unit spot: it must meet the teeth, not only its centre
                 near = [opaque(teeth, X + dx, Y + dy) for dx in (-8, 0, 8) for dy in (-8, 0, 8)]
                 self.assertGreater(sum(near), 4, (X, Y))
-        for X, Y in ((100, 630), (640, 630), (100, 470), (640, 470)):  # the teeth's corners are on the mouth
-            self.assertTrue(opaque(mouth, X, Y), (X, Y))
+        # no tooth shows outside the mouth: every visible pixel of the teeth lies on the mouth's picture
+        im = teeth.im
+        off = [(px, py) for py in range(0, im.height, 3) for px in range(0, im.width, 3)
+               if im.getpixel((px, py))[3] > 24
+               and not opaque(mouth, teeth.x + (px - im.width / 2), teeth.y - (py - im.height / 2))]
+        self.assertEqual(off, [])
+
+    def test_close_ups_are_seen_through_the_lens(self):
+        """The ear, hand and mouth close-ups are round views that stay inside the magnifier's lens where the
+        scene puts it, and fill most of the part of the lens their picture can reach."""
+        glass = picture('Magnifying-Glass.png')
+        lens_r = glass.width / 2 * 0.84  # the lens's inner edge, in magnifier pixels
+        for name, at, units, lens_at in (('Ear-Zoom-View.png', (384, 620), (1.1, 1.0), (384, 505)),
+                                         ('Nail_Hand.png', (370, 680), AXIS, (384, 530)),
+                                         ('Mouth.png', (370, 640), BASE, (384, 530))):
+            view = Placed(name, at[0], at[1], units)
+            im = view.im
+            inside = outside = reachable = 0
+            for py in range(0, im.height, 4):
+                for px in range(0, im.width, 4):
+                    X = view.x + (px - im.width / 2) * view.ux
+                    Y = view.y - (py - im.height / 2) * view.uy
+                    in_lens = math.hypot((X - lens_at[0]) / BASE[0], (Y - lens_at[1]) / BASE[1]) < lens_r
+                    shown = im.getpixel((px, py))[3] > 200
+                    reachable += in_lens
+                    inside += shown and in_lens
+                    outside += shown and not in_lens
+            with self.subTest(name):
+                self.assertLess(outside, 0.005 * reachable, 'spills outside the lens')
+                self.assertGreater(inside, 0.8 * reachable, 'leaves the lens empty')
 
 
 def boy_layers(dress=1, hair=1, goggles=1, cap=3, shoes=1):

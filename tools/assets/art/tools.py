@@ -10,7 +10,14 @@ import math
 
 from . import drawing
 from .bathroom import draw_ice
-from .style import rgba, tone
+from .style import BASE_UNITS, rgba, tone
+
+# The magnifier (720 px, drawn at base scale) and its lens, whose inside the close-ups are seen through:
+# the lens's radius in design units and where the scene puts the glass for each close-up.
+MAGNIFIER_PX = 720
+LENS_INNER = 0.84                     # of the picture's half width
+LENS_RADIUS = tuple(MAGNIFIER_PX / 2 * LENS_INNER * u for u in BASE_UNITS)
+LENS_AT = {'ear': (384, 505), 'hand': (384, 530), 'mouth': (384, 530)}
 
 
 # ---------------------------------------------------------------- the tools, drawn into a box
@@ -238,8 +245,9 @@ def magnifier(c, p):
     R = W / 2
     c.limb([(R + R * 0.7, R + R * 0.7), (W - W * 0.07, W - W * 0.07)], W * 0.07, 'brown')
     c.circle(R, R, R * 0.93, c.colour, shade=True)
-    c.erase(box=(R - R * 0.84, R - R * 0.84, R + R * 0.84, R + R * 0.84))
+    L = R * LENS_INNER
+    c.erase(box=(R - L, R - L, R + L, R + L))
     with c.layer(40):
-        c.circle(R, R, R * 0.84, 'white', ink=False)
-    c.arc(R, R, R * 0.84, R * 0.84, 0, 360, 'ink', c.o)
+        c.circle(R, R, L, 'white', ink=False)
+    c.arc(R, R, L, L, 0, 360, 'ink', c.o)
     c.arc(R, R, R * 0.78, R * 0.78, 200, 245, rgba('#ffffffa0'), 14)
