@@ -284,7 +284,8 @@ def draw_ice(c, x, y, w, h):
 
 @drawing
 def ice_cube(c, p):
-    draw_ice(c, c.w / 2, c.h / 2, c.w - 10, c.h - 10)
+    m = 2 * (c.o + 4)  # room for the outline
+    draw_ice(c, c.w / 2, c.h / 2, c.w - m, c.h - m)
 
 
 # ---------------------------------------------------------------- particle textures (white, tinted by the emitters)

@@ -552,12 +552,36 @@ def cream(c, p):
 
 @drawing
 def bump(c, p):
-    """A sore round bump: purple in the middle, pink round it, a shine on top."""
+    """A sore bump on the skin: a swollen round dome, red and hot in the middle, with a shine on top and
+    little throbbing marks over it."""
     W, H = c.w, c.h
-    with c.layer(200):
-        c.ellipse(W / 2, H / 2, W * 0.46, H * 0.44, 'rose', ink=False)
-        c.ellipse(W / 2, H * 0.52, W * 0.32, H * 0.3, c.colour[:3] + (255,), ink=False)
-    c.shine(W * 0.42, H * 0.4, W * 0.1, H * 0.07, alpha=170)
+    with c.layer(150):
+        c.ellipse(W / 2, H * 0.6, W * 0.4, H * 0.3, 'blush', ink=False)          # the sore skin round it
+    c.ellipse(W / 2, H * 0.6, W * 0.3, H * 0.25, 'skin', shade=True, width=2)  # the swelling
+    with c.layer(140):
+        c.ellipse(W / 2, H * 0.62, W * 0.2, H * 0.15, c.colour[:3] + (255,), ink=False)
+    c.shine(W * 0.42, H * 0.5, W * 0.08, H * 0.05, alpha=200)
+    for dx, a0 in ((-0.3, 200), (0.0, 250), (0.3, 300)):  # throbs
+        x = W / 2 + dx * W
+        c.arc(x, H * 0.22 + abs(dx) * H * 0.3, W * 0.06, H * 0.06, a0 - 30, a0 + 30, c.colour, 2.5)
+
+
+@drawing
+def wax(c, p):
+    """Ear wax: a sticky glob with a darker crust round it and a wet shine (no lumps or spots)."""
+    W, H = c.w, c.h
+    col = c.colour
+    k1, k2 = c.rng.uniform(0, 6.28), c.rng.uniform(0, 6.28)
+    pts = []
+    for i in range(48):
+        t = 2 * math.pi * i / 48
+        r = 1 + 0.1 * math.sin(2 * t + k1) + 0.07 * math.sin(3 * t + k2)
+        pts.append((W / 2 + math.cos(t) * W * 0.36 * r, H / 2 + math.sin(t) * H * 0.33 * r))
+    c.poly(pts, tone(col, 0.72), width=1.5)
+    inner = [(W / 2 + (x - W / 2) * 0.8, H / 2 - H * 0.03 + (y - H / 2) * 0.78) for x, y in pts]
+    c.poly(inner, col, ink=False)
+    c.stroke([(W * 0.34, H * 0.36), (W * 0.46, H * 0.3), (W * 0.58, H * 0.32)], with_alpha('white', 200), 3)
+    c.dot(W * 0.64, H * 0.4, 2.2, with_alpha('white', 200))
 
 
 # ---------------------------------------------------------------- close-ups (the zoom views)

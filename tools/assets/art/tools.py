@@ -34,19 +34,34 @@ def draw_comb(c, x0, y0, x1, y1, col):
 
 
 def draw_tweezers(c, x0, y0, x1, y1, col, opened, tip=None):
-    """Tweezers from their joint at the lower left to the tips at the upper right (or at `tip`)."""
+    """Steel tweezers from their joint at the lower left to the tips at the upper right (or at `tip`): two
+    flat arms, widest at the grip (padded in col), tapering to tips bent towards each other."""
     w, h = x1 - x0, y1 - y0
     jx, jy = x0 + w * 0.12, y1 - h * 0.12
     tx, ty = tip if tip else (x0 + w * 0.83, y0 + h * 0.23)
     dx, dy = tx - jx, ty - jy
     L = math.hypot(dx, dy)
-    nx, ny = -dy / L, dx / L
-    spread = (0.11 if opened else 0.018) * L
-    th = max(4, w * 0.07)
-    for s in (-1, 1):
-        c.limb([(jx, jy), (jx + dx * 0.5 + nx * s * spread * 0.9, jy + dy * 0.5 + ny * s * spread * 0.9),
-                (tx + nx * s * spread, ty + ny * s * spread)], th, col)
-    c.circle(jx, jy, th * 0.9, tone(col, 0.8))
+    ux, uy = dx / L, dy / L
+    nx, ny = -uy, ux
+    spread = (0.11 if opened else 0.02) * L
+
+    def arm_at(u, s, off):
+        """A point of arm s at u along the tweezers (0 joint, 1 tip), off across the arm."""
+        gap = spread * (min(u, 0.86) / 0.86) ** 1.3 - (spread * 0.35 * (u - 0.86) / 0.14 if u > 0.86 else 0.0)
+        a = s * (gap + L * 0.035) + off
+        return (jx + ux * L * u + nx * a, jy + uy * L * u + ny * a)
+
+    widths = ((0.0, 0.05), (0.45, 0.075), (0.86, 0.04), (1.0, 0.018))
+    for s in (1, -1):
+        side = [arm_at(u, s, s * L * hw) for u, hw in widths]
+        other = [arm_at(u, s, -s * L * hw * 0.6) for u, hw in widths][::-1]
+        with c.group():
+            c.poly(side + other, 'silver', width=max(1.5, c.o * 0.8))
+        grip = [arm_at(u, s, s * L * 0.035) for u in (0.3, 0.42, 0.54)]
+        c.limb(grip, L * 0.05, col, width=max(1.5, c.o * 0.6))
+        for u in (0.32, 0.42, 0.52):  # ridges on the grip
+            c.dot(*arm_at(u, s, s * L * 0.035), L * 0.012, tone(col, 0.7))
+    c.circle(jx, jy, L * 0.075, 'silver', shade=True, width=max(1.5, c.o * 0.8))
 
 
 def draw_soap(c, x, y, w, h, col):
@@ -214,7 +229,8 @@ def sponge_use(c, p):
 
 @drawing
 def ice_use(c, p):
-    draw_ice(c, c.w / 2, c.h / 2, c.w - 12, c.h - 12)
+    m = 2 * (c.o + 4)  # room for the outline
+    draw_ice(c, c.w / 2, c.h / 2, c.w - m, c.h - m)
 
 
 @drawing
