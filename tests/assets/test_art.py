@@ -218,8 +218,36 @@ class ZoomOverlays(unittest.TestCase):
                 X = 130 + 35 * i  # a 44-unit spot: it must meet the teeth, not only its centre
                 near = [opaque(teeth, X + dx, Y + dy) for dx in (-8, 0, 8) for dy in (-8, 0, 8)]
                 self.assertGreater(sum(near), 4, (X, Y))
-        for X, Y in ((100, 630), (640, 630), (100, 470), (640, 470)):  # the teeth's corners are on the mouth
-            self.assertTrue(opaque(mouth, X, Y), (X, Y))
+        # no tooth shows outside the mouth: every visible pixel of the teeth lies on the mouth's picture
+        im = teeth.im
+        off = [(px, py) for py in range(0, im.height, 3) for px in range(0, im.width, 3)
+               if im.getpixel((px, py))[3] > 24
+               and not opaque(mouth, teeth.x + (px - im.width / 2), teeth.y - (py - im.height / 2))]
+        self.assertEqual(off, [])
+
+    def test_close_ups_are_seen_through_the_lens(self):
+        """The ear, hand and mouth close-ups are round views that stay inside the magnifier's lens where the
+        scene puts it, and fill most of the part of the lens their picture can reach."""
+        glass = picture('Magnifying-Glass.png')
+        lens_r = glass.width / 2 * 0.84  # the lens's inner edge, in magnifier pixels
+        for name, at, units, lens_at in (('Ear-Zoom-View.png', (384, 620), (1.1, 1.0), (384, 505)),
+                                         ('Nail_Hand.png', (370, 680), AXIS, (384, 530)),
+                                         ('Mouth.png', (370, 640), BASE, (384, 530))):
+            view = Placed(name, at[0], at[1], units)
+            im = view.im
+            inside = outside = reachable = 0
+            for py in range(0, im.height, 4):
+                for px in range(0, im.width, 4):
+                    X = view.x + (px - im.width / 2) * view.ux
+                    Y = view.y - (py - im.height / 2) * view.uy
+                    in_lens = math.hypot((X - lens_at[0]) / BASE[0], (Y - lens_at[1]) / BASE[1]) < lens_r
+                    shown = im.getpixel((px, py))[3] > 200
+                    reachable += in_lens
+                    inside += shown and in_lens
+                    outside += shown and not in_lens
+            with self.subTest(name):
+                self.assertLess(outside, 0.005 * reachable, 'spills outside the lens')
+                self.assertGreater(inside, 0.8 * reachable, 'leaves the lens empty')
 
 
 def boy_layers(dress=1, hair=1, goggles=1, cap=3, shoes=1):
@@ -316,6 +344,58 @@ class Registration(unittest.TestCase):
         for a, b in (('Dirty-Teeth.png', 'Clean-Teeth.png'), ('Light_1.png', 'Light_12.png'),
                      ('Light_2.png', 'Light_22.png')):
             self.assertEqual(alpha_box(picture(a), 0), alpha_box(picture(b), 0), (a, b))
+
+
+# The most a pixel of the outermost row or column may show of a drawing that is not full-bleed. A
+# shape whose outline ends a pixel or more inside the canvas leaves only the shrink filter's faint
+# fringe there (under 3 %); one that reaches the edge shows its outline at full strength, and one
+# that only grazes it shows about half. 24 (under 10 %, too faint to see on any background) lies
+# well between, so a drawing that touches its edge fails and anti-aliasing alone never does.
+EDGE_ALPHA = 24
+
+
+def edge_alpha(im):
+    """The strongest alpha of each side's outermost pixels: top, bottom, left, right."""
+    a = im.getchannel('A')
+    w, h = a.size
+    return {side: a.crop(box).getextrema()[1] for side, box in
+            (('top', (0, 0, w, 1)), ('bottom', (0, h - 1, w, h)), ('left', (0, 0, 1, h)), ('right', (w - 1, 0, w, h)))}
+
+
+class Edges(unittest.TestCase):
+    def test_drawings_lie_inside_their_canvas(self):
+        """Only full-bleed art (backdrops, screen overlays, the stretched box) may reach the canvas edge."""
+        import art
+        bleed = art.full_bleed()
+        checked = 0
+        for e in ENTRIES:
+            if e.kind not in manifest.IMAGE_KINDS or e.shape in bleed:
+                continue
+            checked += 1
+            touching = {side: a for side, a in edge_alpha(picture(e.name)).items() if a > EDGE_ALPHA}
+            with self.subTest(e.name):
+                self.assertEqual(touching, {}, '%s (%s) touches its canvas edge' % (e.name, e.shape))
+        self.assertGreater(checked, 250)
+
+    def test_full_bleed_art_is_what_fills_a_screen_or_a_box(self):
+        """Marking a drawing full-bleed is for art that fills its canvas: each such picture is screen-sized
+        or the stretched box, and reaches its edges."""
+        import art
+        for e in ENTRIES:
+            if e.kind in manifest.IMAGE_KINDS and e.shape in art.full_bleed():
+                with self.subTest(e.name):
+                    self.assertTrue(e.width >= 320 and e.height >= 480 or e.shape == 'ui.edit_box', e.name)
+                    self.assertTrue(all(a > EDGE_ALPHA for a in edge_alpha(picture(e.name)).values()), e.name)
+
+    def test_the_check_sees_a_drawing_cut_by_its_edge(self):
+        """A circle pushed past the right edge fails; the same circle a little inside passes."""
+        from art.style import Canvas
+        for cx, cut in ((56, True), (44, False)):
+            c = Canvas(64, 64, 'red')
+            c.circle(cx, 32, 14, 'red')
+            sides = edge_alpha(c.picture())
+            self.assertEqual(sides['right'] > EDGE_ALPHA, cut, (cx, sides))
+            self.assertLessEqual(sides['left'], EDGE_ALPHA)
 
 
 DANCES = {1: [1, 2, 3, 4, 5, 6, 7, 8], 2: list(range(2, 31, 2)), 3: list(range(2, 19, 2))}

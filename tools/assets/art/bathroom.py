@@ -74,13 +74,13 @@ def _bathroom(c, floor_at, shower_x=None, window=True, mirror=False):
             c.dot(sx + (k - 2) * 22 * u, 70 * u, 4 * u, 'slate')
 
 
-@drawing
+@drawing(bleed=True)
 def title_bathroom(c, p):
     """The title's bathroom: tiles, a window, the shower head over the kid's tub, a warm floor."""
     _bathroom(c, float(p.get('floor', 0.7)), shower_x=float(p.get('shower', 0.8)))
 
 
-@drawing
+@drawing(bleed=True)
 def bath_bathroom(c, p):
     """The bath scene's bathroom: tiles, a mirror and a bath mat where the kid stands."""
     _bathroom(c, float(p.get('floor', 0.72)), window=False, mirror=True)
@@ -104,7 +104,7 @@ def bubble_layer(c, p):
     for _ in range(n):
         r = c.rng.uniform(0.018, 0.06) * W
         while True:
-            x, y = c.rng.uniform(r, W - r), c.rng.uniform(r, H - r)
+            x, y = c.rng.uniform(r + 6, W - r - 6), c.rng.uniform(r + 6, H - r - 6)
             if abs(x - W / 2) > W * 0.3 or abs(y - H / 2) > H * 0.36:
                 break
         _bubble(c, x, y, r)
@@ -141,7 +141,7 @@ def soap_bubbles(c, p):
 @drawing
 def bubble(c, p):
     """One round bubble (foam on the teeth, particles)."""
-    r = min(c.w, c.h) / 2 - 2
+    r = min(c.w, c.h) / 2 * 0.88  # its rim stays inside
     _bubble(c, c.w / 2, c.h / 2, r, alpha=int(p.get('alpha', 90)))
 
 
@@ -152,7 +152,7 @@ def draw_tub(c, x0, y0, x1, y1, foam=True):
     w, h = x1 - x0, y1 - y0
     rim = y0 + h * 0.28
     for fx in (0.2, 0.8):
-        c.limb([(x0 + w * fx, y1 - h * 0.16), (x0 + w * (fx + (0.05 if fx < 0.5 else -0.05)), y1 - h * 0.03)],
+        c.limb([(x0 + w * fx, y1 - h * 0.18), (x0 + w * (fx + (0.05 if fx < 0.5 else -0.05)), y1 - h * 0.05)],
                h * 0.09, 'gold')
     if foam:
         for k in range(9):
@@ -171,20 +171,21 @@ def draw_tub(c, x0, y0, x1, y1, foam=True):
 
 @drawing
 def tub(c, p):
-    draw_tub(c, 6, 6, c.w - 6, c.h - 4)
+    draw_tub(c, 6, 6, c.w - 6, c.h - c.o - 2)
 
 
 @drawing
 def shower_head(c, p):
     """The shower button: a pipe from the ceiling, the head and its spray holes, a few drops."""
     W, H = c.w, c.h
-    c.limb([(W / 2, -10), (W / 2, H * 0.3)], H * 0.14, 'silver')
+    c.limb([(W / 2, H * 0.12), (W / 2, H * 0.3)], H * 0.14, 'silver')
+    c.rrect(W * 0.4, H * 0.05, W * 0.6, H * 0.13, H * 0.03, 'grey')
     with c.group():
         c.poly([(W * 0.12, H * 0.68), (W * 0.88, H * 0.68), (W * 0.64, H * 0.28), (W * 0.36, H * 0.28)], 'silver')
         c.rrect(W * 0.1, H * 0.62, W * 0.9, H * 0.76, H * 0.06, 'grey')
     for k in range(7):
         c.dot(W * (0.2 + 0.1 * k), H * 0.69, H * 0.025, 'slate')
-    for k, (fx, fy) in enumerate(((0.25, 0.88), (0.42, 0.93), (0.58, 0.86), (0.75, 0.92))):
+    for k, (fx, fy) in enumerate(((0.25, 0.86), (0.42, 0.89), (0.58, 0.85), (0.75, 0.88))):
         _drop(c, W * fx, H * fy, H * 0.05, 'water')
 
 
@@ -200,7 +201,7 @@ def _drop(c, x, y, r, col, ink=True):
 def washing_machine(c, p):
     """The machine: its body, the control strip and the dark porthole well behind the ring."""
     W, H = c.w, c.h
-    c.rrect(6, 6, W - 6, H - 10, 26, 'white', shade=True)
+    c.rrect(6, 6, W - 6, H - 14, 26, 'white', shade=True)
     c.rrect(16, 16, W - 16, 92, 14, 'silver', width=3)
     c.circle(52, 54, 24, 'grey', shade=True)
     c.stroke([(52, 54), (52, 36)], 'ink', 4)
@@ -209,7 +210,7 @@ def washing_machine(c, p):
     for k, col in enumerate(('red', 'amber', 'green')):
         c.circle(206 + 28 * k, 54, 10, col)
     for x in (40, W - 40):
-        c.rrect(x - 16, H - 22, x + 16, H - 4, 5, 'grey')
+        c.rrect(x - 16, H - 24, x + 16, H - c.o - 3, 5, 'grey')
     px, py = MACHINE.px(*PORT)
     rx, ry = MACHINE.length(RING_PX * BASE_UNITS[0] / 2, RING_PX * BASE_UNITS[1] / 2)
     c.ellipse(px, py, rx + 6, ry + 6, 'silver')
@@ -221,7 +222,7 @@ def washing_machine(c, p):
 def machine_ring(c, p):
     """The chrome ring round the porthole (hollow, the drum shows through)."""
     R = c.w / 2
-    c.circle(R, R, R - 4, 'silver', shade=True)
+    c.circle(R, R, R - c.o - 2, 'silver', shade=True)
     c.circle(R, R, R * 0.8, 'grey')
     c.erase(box=(R - R * 0.8 + 3, R - R * 0.8 + 3, R + R * 0.8 - 3, R + R * 0.8 - 3))
     c.arc(R, R, R * 0.9, R * 0.9, 200, 260, 'white', 5)
@@ -231,7 +232,7 @@ def machine_ring(c, p):
 def machine_drum(c, p):
     """The drum seen through the porthole, the clothes tumbling inside."""
     R = c.w / 2
-    c.circle(R, R, R - 3, 'grey')
+    c.circle(R, R, R - c.o - 2, 'grey')
     c.circle(R, R, R * 0.9, tone('grey', 0.8), ink=False)
     for k in range(12):
         a = k * math.pi / 6
@@ -249,7 +250,7 @@ def machine_door(c, p):
     """The glass door; open, it stands swung out to the right of the porthole."""
     R = c.w / 2
     if p.get('open') == '1':
-        cx, rx = c.w - 30, 26
+        cx, rx = c.w - 36, 26
         c.ellipse(cx, R, rx, R - 6, 'silver', shade=True)
         c.ellipse(cx, R, rx * 0.6, R * 0.8, rgba('glass'))
         c.rrect(cx - rx - 14, R - 12, cx - rx + 4, R + 12, 5, 'grey')
@@ -266,8 +267,8 @@ def machine_door(c, p):
 def plate(c, p):
     """A plate seen slightly from above."""
     W, H = c.w, c.h
-    c.ellipse(W / 2, H / 2 + 2, W / 2 - 5, H / 2 - 6, c.colour, shade=True)
-    c.ellipse(W / 2, H / 2 + 2, W * 0.32, H * 0.26, tone(c.colour, 0.93), ink=False)
+    c.ellipse(W / 2, H / 2, W / 2 - c.o - 2, H / 2 - c.o - 2, c.colour, shade=True)
+    c.ellipse(W / 2, H / 2, W * 0.32, H * 0.26, tone(c.colour, 0.93), ink=False)
     c.arc(W / 2, H / 2, W * 0.42, H * 0.36, 200, 250, 'white', 3)
 
 
@@ -283,7 +284,8 @@ def draw_ice(c, x, y, w, h):
 
 @drawing
 def ice_cube(c, p):
-    draw_ice(c, c.w / 2, c.h / 2, c.w - 10, c.h - 10)
+    m = 2 * (c.o + 4)  # room for the outline
+    draw_ice(c, c.w / 2, c.h / 2, c.w - m, c.h - m)
 
 
 # ---------------------------------------------------------------- particle textures (white, tinted by the emitters)
@@ -302,7 +304,9 @@ def soft_glow(c, p):
     for i in range(steps):
         f = i / steps
         a = int(col[3] * (1.0 if p.get('hard') == '1' else f ** 1.6))
-        c.d.ellipse(c.B((W * 0.5 * f, H * 0.5 * f, W - W * 0.5 * f, H - H * 0.5 * f)), fill=col[:3] + (a,))
+        m = 1.5 if p.get('hard') == '1' else 0.0  # the hard brush is a disc with a clean round edge
+        c.d.ellipse(c.B((m + (W / 2 - m) * f, m + (H / 2 - m) * f, W - m - (W / 2 - m) * f, H - m - (H / 2 - m) * f)),
+                    fill=col[:3] + (a,))
 
 
 @drawing

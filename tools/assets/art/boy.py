@@ -35,15 +35,16 @@ def hair_placement(style):
 HEAD = (397, 712, 108, 124)          # centre and radii of the skull
 EYES = ((352, 672), (442, 672), 22)  # the goggles' lenses sit on these
 MOUTH_Y = 622
-EARS = ((289, 682), (505, 682))
+EARS = ((292, 682), (502, 682))
 J = {
     'neck': [(397, 610), (397, 552)],
     'torso': (324, 566, 470, 330),
-    'shoulder': [(334, 540), (460, 540)], 'elbow': [(304, 440), (490, 440)], 'hand': [(292, 348), (502, 348)],
+    'shoulder': [(334, 540), (460, 540)], 'elbow': [(304, 440), (490, 440)], 'hand': [(292, 348), (498, 348)],
     'hip': [(367, 332), (427, 332)], 'knee': [(360, 250), (462, 250)], 'ankle': [(352, 150), (470, 150)],
-    'foot': [(332, 134), (490, 134)],
+    'foot': [(334, 140), (484, 140)],
 }
-SHOE = [((331, 150), -1), ((501, 150), 1)]   # centre and the side the toe points to
+FOOT_R = (34, 15)
+TOES = (-1, 1)   # the side each foot's toe points to
 
 
 class Thumb:
@@ -76,7 +77,7 @@ def body(c, p):
     for i in (0, 1):
         c.limb(_pts(P, [J['hip'][i], J['knee'][i], J['ankle'][i]]), 58, skin)
         fx, fy = P.px(*J['foot'][i])
-        c.ellipse(fx, fy, 40, 17, skin, shade=True)
+        c.ellipse(fx, fy, FOOT_R[0], FOOT_R[1], skin, shade=True)
     with c.group():
         x0, y0 = P.px(J['torso'][0], J['torso'][1])
         x1, y1 = P.px(J['torso'][2], J['torso'][3])
@@ -95,7 +96,7 @@ def face(c, p):
     P = FACE
     for (x, y) in EARS:
         ex, ey = P.px(x, y)
-        c.ellipse(ex, ey, 19, 26, skin, shade=True)
+        c.ellipse(ex, ey, 17, 25, skin, shade=True)
     cx, cy = P.px(HEAD[0], HEAD[1])
     c.ellipse(cx, cy, HEAD[2], HEAD[3], skin, shade=True)
     ex, ey = P.px(*EYES[0])
@@ -105,24 +106,13 @@ def face(c, p):
 
 @drawing
 def shadow(c, p):
-    """The boy's shadow on the wall behind him: his outline, flattened and leaning right."""
-    def T(x, y):
-        return (0.8 * (x - 397) + 0.113 * (y - 135) + 120, 590 - 0.711 * (y - 135))
+    """The boy's shadow on the floor under his feet: a soft dark oval, a little to the right of him
+    (the light comes from the upper left)."""
     col = c.colour
-    with c.layer(col[3]):
-        solid = col[:3] + (255,)
-        with c.group(ink=False):
-            hx, hy = T(HEAD[0], HEAD[1] + 20)
-            c.ellipse(hx, hy, HEAD[2] * 0.86, HEAD[3] * 0.8, solid, ink=False)
-            x0, y0 = T(J['torso'][0], J['torso'][1])
-            x1, y1 = T(J['torso'][2], J['torso'][3])
-            c.poly([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], solid, ink=False)
-            c.limb([T(397, 640), T(397, 540)], 46, solid, ink=False)
-            for i in (0, 1):
-                c.limb([T(*J['shoulder'][i]), T(*J['elbow'][i]), T(*J['hand'][i])], 34, solid, ink=False)
-                c.limb([T(*J['hip'][i]), T(*J['knee'][i]), T(*J['ankle'][i])], 56, solid, ink=False)
-                fx, fy = T(*SHOE[i][0])
-                c.ellipse(fx, fy, 56, 20, solid, ink=False)
+    cx, cy = SHADOW.px(436, 118)
+    for f, a in ((1.0, 0.45), (0.86, 0.7), (0.7, 1.0)):  # soft rim, darker middle
+        with c.layer(int(col[3] * a)):
+            c.ellipse(cx, cy, 100 * f, 20 * f, col[:3] + (255,), ink=False)
 
 
 # ---------------------------------------------------------------- dresses
@@ -140,17 +130,17 @@ def draw_dress(c, P, col, number):
     tr = rgba(trousers)
     with c.group():
         for i in (0, 1):
-            c.limb(_pts(P, [J['hip'][i], (J['ankle'][i][0], 186)]), 74 * k, tr)
+            c.limb(_pts(P, [J['hip'][i], (J['ankle'][i][0], 204)]), 74 * k, tr)
         x0, y0 = P.px(322, 356)
         x1, y1 = P.px(472, 300)
         c.rrect(x0, y0, x1, y1, 12 * k, tr)
-    shirt = [(360, 578), (434, 578), (470, 560), (512, 486), (484, 462), (470, 478), (472, 318), (322, 318),
-             (324, 478), (310, 462), (282, 486), (324, 560)]
+    shirt = [(360, 570), (434, 570), (470, 556), (512, 486), (484, 462), (470, 478), (472, 318), (322, 318),
+             (324, 478), (310, 462), (282, 486), (324, 556)]
     with c.group():
         c.poly(_pts(P, shirt), col)
-    nx, ny = P.px(397, 574)
-    c.ellipse(nx, ny, 34 * k, 16 * k, tone(col, 0.72))
-    c.erase(box=(nx - 28 * k, ny - 20 * k, nx + 28 * k, ny + 10 * k))
+    nx, ny = P.px(397, 562)
+    c.ellipse(nx, ny, 34 * k, 12 * k, tone(col, 0.72))
+    c.erase(box=(nx - 28 * k, ny - 14 * k, nx + 28 * k, ny + 8 * k))
     if pattern == 'stripes':
         for y in (520, 470, 420, 370):
             c.stroke(_pts(P, [(328, y), (466, y)]), tone(col, 0.75), 14 * k)
@@ -174,7 +164,7 @@ def draw_dress(c, P, col, number):
             bx, by = P.px(397, y)
             c.dot(bx, by, 6 * k, 'white')
         for side in (-1, 1):
-            c.poly(_pts(P, [(397, 574), (397 + side * 44, 580), (397 + side * 30, 540)]), 'white')
+            c.poly(_pts(P, [(397, 566), (397 + side * 42, 570), (397 + side * 30, 536)]), 'white')
 
 
 @drawing
@@ -223,14 +213,14 @@ def hair_outline(style):
                                                                                              side_y=670)
     if style == 6:  # quiff
         a = arc(1.08, 1.1)
-        a = [(x, y + (44 * math.exp(-((x - (hx + 30)) / 80) ** 2) if y > hy + ry * 0.5 else 0)) for x, y in a]
+        a = [(x, y + (26 * math.exp(-((x - (hx + 30)) / 80) ** 2) if y > hy + ry * 0.5 else 0)) for x, y in a]
         return a + fringe(744, 3, 26)
     if style == 7:  # long, to the shoulders
         return (arc(1.14, 1.1) + [(hx + rx * 1.16, 600), (hx + rx * 0.92, 596), (hx + rx * 0.9, 730),
                                         (hx - rx * 0.9, 730), (hx - rx * 0.92, 596), (hx - rx * 1.16, 600)])
     if style == 8:  # big round afro
-        return arc(1.22, 1.2, lambda u: 0.04 * abs(math.sin(u * math.pi * 10)), cy=hy - 10) + fringe(
-            742, 6, 12, x0=hx - rx * 1.2, x1=hx + rx * 1.2, side_y=660)
+        return arc(1.16, 1.2, lambda u: 0.03 * abs(math.sin(u * math.pi * 10)), cy=hy - 10) + fringe(
+            742, 6, 12, x0=hx - rx * 1.14, x1=hx + rx * 1.14, side_y=660)
     if style == 9:  # bun on top
         return arc(1.08, 1.07) + fringe(730, 5, 16)
     return arc(1.06, 1.04) + fringe(748, 8, 8)  # 10: buzz cut
@@ -238,8 +228,8 @@ def hair_outline(style):
 
 def draw_hair(c, P, col, style, k=1.0):
     if style == 9:
-        bx, by = P.px(HEAD[0], HEAD[1] + HEAD[3] * 1.1 + 20)
-        c.circle(bx, by, 38 * k, col, shade=True)
+        bx, by = P.px(HEAD[0], 852)
+        c.circle(bx, by, 24 * k, col, shade=True)
     with c.group():
         c.poly(_pts(P, hair_outline(style)), col)
     # a shine and a few strands
@@ -278,40 +268,122 @@ def _dashed(c, pts, col, width):
         c.stroke([pts[i], pts[i + 1]], col, width)
 
 
-def draw_goggles(c, P, col, none=False):
-    k = _k(P) * 1.0
+# The nine pairs differ in the shape of their lenses (and some in their tint), so a child tells them
+# apart at a glance: style -> (lens shape, glass, what holds them on).
+GOGGLE_STYLES = {
+    'round': ('round', 'glass', 'temples'), 'square': ('square', 'glass', 'temples'),
+    'heart': ('heart', 'glass_rose', 'temples'), 'star': ('star', 'glass_lemon', 'temples'),
+    'swim': ('swim', 'glass_aqua', 'strap'), 'aviator': ('aviator', 'glass_amber', 'temples'),
+    'cat': ('cat', 'glass', 'temples'), 'visor': ('visor', 'glass_amber', 'strap'),
+    'hexagon': ('hexagon', 'glass_mint', 'temples'),
+}
+TEMPLE_ENDS = (297, 497)   # design x where the temples meet the sides of the head
+
+
+def lens_outline(shape, x, y, side, grow=0.0):
+    """The outline of one lens round the eye at design point (x, y); side -1 is the boy's right (the left
+    of the picture). grow widens it by that many design units (the frame round the glass)."""
+    def ring(fn, n=40):
+        return [fn(2 * math.pi * k / n) for k in range(n)]
+    if shape == 'round':
+        r = 31 + grow
+        return ring(lambda t: (x + r * math.cos(t), y + r * math.sin(t)))
+    if shape == 'square':
+        hw, hh, rr = 35 + grow, 27 + grow, 8 + grow
+        pts = []
+        for cx, cy, a0 in ((hw - rr, hh - rr, 0), (-hw + rr, hh - rr, 90), (-hw + rr, -hh + rr, 180), (hw - rr, -hh + rr, 270)):
+            pts += [(x + cx + rr * math.cos(math.radians(a0 + 15 * k)), y + cy + rr * math.sin(math.radians(a0 + 15 * k)))
+                    for k in range(7)]
+        return pts
+    if shape == 'heart':
+        f = 2.15 + grow / 16
+        return ring(lambda t: (x + f * 16 * math.sin(t) ** 3,
+                               y + 6 + f * (13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t))), 60)
+    if shape == 'star':
+        pts = []
+        for k in range(10):
+            r = (35 if k % 2 == 0 else 23) + grow
+            a = math.pi / 2 + math.pi * k / 5
+            pts.append((x + r * math.cos(a), y - 2 + r * math.sin(a)))
+        return pts
+    if shape == 'swim':
+        return ring(lambda t: (x + (34 + grow) * math.cos(t), y + (22 + grow) * math.sin(t)))
+    if shape == 'aviator':  # a teardrop: flat brow, the bottom drooping towards the cheek
+        def pt(t):
+            c_, s_ = math.cos(t), math.sin(t)
+            ry = (22 if s_ > 0 else 32) + grow
+            return (x + (33 + grow) * c_ + side * 6 * max(0.0, -s_), y + ry * s_ + (2 if s_ > 0 else 0))
+        return ring(pt)
+    if shape == 'cat':  # outer top corners swept up
+        def pt(t):
+            px, py = (35 + grow) * math.cos(t), (22 + grow) * math.sin(t)
+            out = px * side / (35 + grow)
+            return (x + px, y + py + (14 * out ** 3 if out > 0 and py > 0 else 0))
+        return ring(pt)
+    if shape == 'visor':  # one wide window across both eyes, drawn for the left eye only
+        hw, hh, rr = 86 + grow, 28 + grow, 22 + grow
+        mx = x + 45
+        pts = []
+        for cx, cy, a0 in ((hw - rr, hh - rr, 0), (-hw + rr, hh - rr, 90), (-hw + rr, -hh + rr, 180), (hw - rr, -hh + rr, 270)):
+            pts += [(mx + cx + rr * math.cos(math.radians(a0 + 15 * k)), y + cy + rr * math.sin(math.radians(a0 + 15 * k)))
+                    for k in range(7)]
+        return pts
+    r = 33 + grow  # hexagon, flat top and bottom
+    return [(x + r * math.cos(math.pi * k / 3), y + r * 0.92 * math.sin(math.pi * k / 3)) for k in range(6)]
+
+
+def draw_goggles(c, P, col, style='round', none=False):
+    k = _k(P)
     (lx, ly), (rx_, ry_), _ = EYES
-    l, r = P.px(lx, ly), P.px(rx_, ry_)
-    a, b = P.px(HEAD[0] - HEAD[2], ly), P.px(HEAD[0] + HEAD[2], ly)
-    lr = 36 / P.ux, 34 / P.uy
     if none:
-        for (x, y) in (l, r):
+        lr = 36 / P.ux, 34 / P.uy
+        for (x, y) in (P.px(lx, ly), P.px(rx_, ry_)):
             pts = [(x + math.cos(t) * lr[0], y + math.sin(t) * lr[1]) for t in [i * math.pi / 10 for i in range(21)]]
             _dashed(c, pts, 'grey', 4)
         return
-    c.limb([a, b], 14 * k, tone(col, 0.7))
-    c.limb([l, r], 12 * k, col)
-    for (x, y) in (l, r):
-        c.ellipse(x, y, lr[0] + 6 * k, lr[1] + 6 * k, col, shade=True)
-        c.ellipse(x, y, lr[0] - 2 * k, lr[1] - 2 * k, rgba('glass'))
-        c.shine(x - lr[0] * 0.35, y - lr[1] * 0.35, lr[0] * 0.3, lr[1] * 0.22)
+    shape, glass, hold = GOGGLE_STYLES[style]
+    eyes = ((lx, ly, -1), (rx_, ry_, 1)) if shape != 'visor' else ((lx, ly, -1),)
+    a, b = P.px(TEMPLE_ENDS[0], ly), P.px(TEMPLE_ENDS[1], ly)
+    if hold == 'strap':
+        c.limb([a, b], 18 * k, tone(col, 0.62))
+        for x in (a[0], b[0]):
+            c.stroke([(x + 8 * k * (1 if x < b[0] else -1), a[1] - 6 * k), (x + 8 * k * (1 if x < b[0] else -1), a[1] + 6 * k)],
+                     tone(col, 0.45), 2.5 * k)
+    else:
+        l_out = P.px(lx - 30, ly + 6)
+        r_out = P.px(rx_ + 30, ry_ + 6)
+        c.limb([a, l_out], 9 * k, tone(col, 0.7))
+        c.limb([r_out, b], 9 * k, tone(col, 0.7))
+    if len(eyes) == 2:
+        bridge = [P.px(lx + 24, ly + 4), P.px((lx + rx_) / 2, ly + 10), P.px(rx_ - 24, ly + 4)]
+        c.limb(bridge, 8 * k, tone(col, 0.8))
+        if shape == 'aviator':  # the double bar of flying goggles
+            c.limb([P.px(lx + 24, ly + 24), P.px(rx_ - 24, ly + 24)], 5 * k, tone(col, 0.8))
+    rim = 7 if shape in ('square', 'swim', 'visor') else 5
+    with c.group():
+        for x, y, side in eyes:
+            c.poly(_pts(P, lens_outline(shape, x, y, side, rim)), col)
+    for x, y, side in eyes:
+        c.poly(_pts(P, lens_outline(shape, x, y, side)), rgba(glass), width=max(1.5, 2 * k))
+        gx, gy = P.px(x - 12, y + 12)
+        c.shine(gx, gy, 8 * k, 5 * k)
 
 
 @drawing
 def goggles(c, p):
-    draw_goggles(c, GOGGLES, c.colour, p.get('none') == '1')
+    draw_goggles(c, GOGGLES, c.colour, p.get('style', 'round'), p.get('none') == '1')
 
 
 @drawing
 def goggles_thumb(c, p):
     T = Thumb((397, 672), (250, 100), c.w, c.h)
-    draw_goggles(c, T, c.colour)
+    draw_goggles(c, T, c.colour, p.get('style', 'round'))
 
 
 def cap_outline():
     """The cap in design points: a round crown over the head's top, the peak out to the right."""
     hx = HEAD[0]
-    crown = [(hx - math.cos(math.pi * i / 30) * 104, 796 + math.sin(math.pi * i / 30) * 128) for i in range(31)]
+    crown = [(hx - math.cos(math.pi * i / 30) * 104, 800 + math.sin(math.pi * i / 30) * 118) for i in range(31)]
     return crown
 
 
@@ -321,18 +393,18 @@ def draw_cap(c, P, col, number, none=False):
     if none:
         _dashed(c, _pts(P, crown), 'grey', 4)
         return
-    brim = [(470, 806), (548, 798), (552, 784), (470, 780)]
+    brim = [(470, 808), (546, 802), (550, 790), (470, 788)]
     with c.group():
         c.poly(_pts(P, brim), tone(col, 0.8))
     with c.group():
-        c.poly(_pts(P, crown + [(HEAD[0] + 104, 782), (HEAD[0] - 104, 782)]), col)
-    band = _pts(P, [(HEAD[0] - 104, 800), (HEAD[0] + 104, 800)])
+        c.poly(_pts(P, crown + [(HEAD[0] + 104, 789), (HEAD[0] - 104, 789)]), col)
+    band = _pts(P, [(HEAD[0] - 100, 803), (HEAD[0] + 100, 803)])
     c.stroke(band, tone(col, 0.72), 12 * k)
     # seams and the button on top
     for dx in (-50, 50):
-        c.stroke(_pts(P, [(HEAD[0] + dx * 0.3, 918), (HEAD[0] + dx, 808)]), tone(col, 0.8), 3 * k)
-    bx, by = P.px(HEAD[0], 926)
-    c.circle(bx, by, 10 * k, tone(col, 0.8))
+        c.stroke(_pts(P, [(HEAD[0] + dx * 0.3, 908), (HEAD[0] + dx, 812)]), tone(col, 0.8), 3 * k)
+    bx, by = P.px(HEAD[0], 916)
+    c.circle(bx, by, 9 * k, tone(col, 0.8))
     if number % 3 == 0:
         sx, sy = P.px(HEAD[0], 855)
         _star(c, sx, sy, 26 * k, 'white')
@@ -354,23 +426,41 @@ def cap_thumb(c, p):
     draw_cap(c, Thumb((425, 855), (270, 150), c.w, c.h), c.colour, int(p.get('n', 3)))
 
 
+# A high-top sneaker from the side, in design units along the foot from the ankle (u > 0 towards the
+# toe) and up from the floor: it covers the foot and the ankle, its sole inside the one outline.
+SOLE = (-36, 70, 120, 131)            # heel u, toe u, bottom y, top y
+UPPER = [(-34, 131), (-34, 186), (30, 186), (40, 160), (58, 150), (70, 140), (70, 131)]
+LACES = ((10, 172), (24, 162), (38, 152))
+
+
 def draw_shoes(c, P, col, none=False):
     k = _k(P)
-    for (x, y), side in SHOE:
-        cx, cy = P.px(x, y)
-        rx, ry = 66 * k, 30 * k
+    for i, side in enumerate(TOES):
+        ax = J['ankle'][i][0]
+
+        def at(u, y):
+            return P.px(ax + side * u, y)
         if none:
-            pts = [(cx + math.cos(t) * rx, cy + math.sin(t) * ry) for t in [i * math.pi / 10 for i in range(21)]]
+            cx, cy = at(17, 152)
+            rx, ry = 54 / P.ux, 34 / P.uy
+            pts = [(cx + math.cos(t) * rx, cy + math.sin(t) * ry) for t in [j * math.pi / 10 for j in range(21)]]
             _dashed(c, pts, 'grey', 4)
             continue
+        heel, toe, y0, y1 = SOLE
         with c.group():
-            c.ellipse(cx + side * 10 * k, cy, rx, ry, col, shade=True)
-            c.ellipse(cx - side * 26 * k, cy - 14 * k, 34 * k, 26 * k, col)
-        c.stroke([(cx - rx + 8 * k + side * 10 * k, cy + ry * 0.62), (cx + rx - 8 * k + side * 10 * k, cy + ry * 0.62)],
-                 'white', 9 * k)
-        for i in range(3):
-            lx = cx - side * (4 + 14 * i) * k
-            c.stroke([(lx - 6 * k, cy - 18 * k + i * 3 * k), (lx + 6 * k, cy - 10 * k + i * 3 * k)], 'white', 4 * k)
+            c.poly([at(u, y) for u, y in UPPER], col)
+            sole = [at(heel, y1), at(heel, y0 + 5), at(heel + 5, y0), at(toe - 8, y0), at(toe, y0 + 6), at(toe, y1)]
+            c.poly(sole, 'white')
+        c.stroke([at(heel + 2, y1 + 1), at(toe - 2, y1 + 1)], tone(col, 0.7), 3 * k)          # where sole meets upper
+        c.poly([at(46, 132), at(52, 143), at(62, 146), at(69, 140), at(69, 132)], 'white', ink=False)  # rubber toe
+        c.stroke([at(-26, 146), at(-4, 142), at(20, 150)], tone(col, 1.35), 6 * k)            # side stripe
+        c.stroke([at(-32, 182), at(28, 182)], tone(col, 0.72), 5 * k)                          # the collar's rim
+        for u, y in LACES:                                                                     # laces across the instep
+            c.stroke([at(u - 7, y - 6), at(u + 7, y + 6)], 'white', 3.5 * k)
+            c.stroke([at(u - 7, y + 6), at(u + 7, y - 6)], 'white', 3.5 * k)
+        bx, by = at(-2, 186)
+        c.stroke([(bx, by), at(-10, 198)], 'white', 3 * k)  # the bow's loop over the collar
+        c.stroke([(bx, by), at(8, 197)], 'white', 3 * k)
 
 
 @drawing
@@ -380,7 +470,7 @@ def shoes(c, p):
 
 @drawing
 def shoes_thumb(c, p):
-    draw_shoes(c, Thumb((416, 150), (320, 110), c.w, c.h), c.colour)
+    draw_shoes(c, Thumb((411, 158), (290, 100), c.w, c.h), c.colour)
 
 
 # ---------------------------------------------------------------- category buttons
@@ -389,7 +479,8 @@ def shoes_thumb(c, p):
 def category_button(c, p):
     """A dress-up category button: a coloured tile with the category's item on it."""
     col = c.colour
-    c.rrect(4, 4, c.w - 4, c.h - 4, 22, col, shade=True)
+    m = c.o + 2
+    c.rrect(m, m, c.w - m, c.h - m, 22, col, shade=True)
     c.rrect(12, 10, c.w - 12, c.h * 0.42, 14, tone(col, 1.25), ink=False)
     what = p.get('item')
     inner = (c.w - 16, c.h - 16)
@@ -399,11 +490,11 @@ def category_button(c, p):
     elif what == 'cloth':
         draw_dress(c, _Offset(Thumb((398, 371), (330, 420), *inner), 8, 8), rgba('yellow'), 1)
     elif what == 'glass':
-        draw_goggles(c, _Offset(Thumb((397, 672), (250, 100), *inner), 8, 8), rgba('purple'))
+        draw_goggles(c, _Offset(Thumb((397, 672), (250, 100), *inner), 8, 8), rgba('purple'), 'star')
     elif what == 'hair':
         draw_hair(c, _Offset(Thumb((397, 760), (260, 200), *inner), 8, 8), rgba('chestnut'), 1, 0.4)
     elif what == 'shoes':
-        draw_shoes(c, _Offset(Thumb((416, 150), (320, 110), *inner), 8, 8), rgba('green'))
+        draw_shoes(c, _Offset(Thumb((411, 158), (290, 100), *inner), 8, 8), rgba('green'))
 
 
 class _Offset:

@@ -13,7 +13,7 @@ from .style import rgba, tone
 CONES = {'top': (0.5, 0.28, 0.2), 'bottom': (0.5, 0.66, 0.34)}  # centre and radius (of the width)
 
 
-@drawing
+@drawing(bleed=True)
 def play_room(c, p):
     """A play room: striped wallpaper, a round window, wooden floor boards and a rug."""
     W, H = c.w, c.h
@@ -42,7 +42,7 @@ def play_room(c, p):
     c.ellipse(W / 2, ry, 230 * u, 48 * u * H / W * 0.75, tone('rose', 0.92), ink=False)
 
 
-@drawing
+@drawing(bleed=True)
 def overlay(c, p):
     """A dark (or white) sheet over the screen; vignette=1 darkens the edges more than the middle."""
     W, H = c.w, c.h
@@ -140,21 +140,24 @@ def glow(c, p):
 
 @drawing
 def spotlight(c, p):
-    """A stage light in the top corner and its beam falling down across the picture, fading out."""
+    """A stage light near the top corner and its beam falling down across the picture, fading out before
+    it reaches the picture's edges."""
     W, H = c.w, c.h
     left = p.get('dir', 'left') == 'left'
     on = p.get('on') == '1'
     col = c.colour
     S = c.ss
-    lamp = (W * 0.04, 0) if left else (W * 0.96, 0)
-    far = [(W * 0.12, H), (W * 1.0, H)] if left else [(W * 0.0, H), (W * 0.88, H)]
+    lx = W * 0.2 if left else W * 0.8
+    m = 6  # the beam's clear margin
+    far = [(W * 0.16, H - m), (W - m, H - m)] if left else [(m, H - m), (W * 0.84, H - m)]
     mask = Image.new('L', (W * S, H * S), 0)
-    ImageDraw.Draw(mask).polygon([(lamp[0] * S - 24 * S, 0), (lamp[0] * S + 24 * S, 0)] +
-                                 [(x * S, y * S) for x, y in (far[::-1] if left else far[::-1])], fill=col[3])
-    fade = Image.linear_gradient('L').resize((W * S, H * S)).point(lambda v: 255 - int(v * (0.7 if on else 0.85)))
+    ImageDraw.Draw(mask).polygon([((lx - 26) * S, 60 * S), ((lx + 26) * S, 60 * S)] +
+                                 [(x * S, y * S) for x, y in far[::-1]], fill=col[3])
+    # down to a faint 8 %: the beam fades out before its end, and on and off keep one outline
+    fade = Image.linear_gradient('L').resize((W * S, H * S)).point(lambda v: 255 - int(v * 0.92))
     beam = Image.new('RGBA', (W * S, H * S), col[:3] + (255,))
     beam.putalpha(ImageChops.multiply(mask, fade))
     c.im.alpha_composite(beam)
-    lx = lamp[0]
-    c.ellipse(lx, 10, 44, 34, 'charcoal', shade=True)
-    c.ellipse(lx, 34, 30, 12, 'lemon' if on else 'cream')
+    c.limb([(lx, 12), (lx, 30)], 10, 'slate')  # the hook it hangs from
+    c.ellipse(lx, 40, 44, 30, 'charcoal', shade=True)
+    c.ellipse(lx, 60, 30, 10, 'lemon' if on else 'cream')

@@ -10,7 +10,10 @@ scene lays on the kid then land on skin or vest.
 import math
 
 from . import drawing
-from .style import BASE_UNITS, Placement, rgba, tone, with_alpha
+from PIL import Image, ImageChops, ImageDraw
+
+from .style import BASE_UNITS, INK, Placement, rgba, tone, with_alpha
+from .tools import LENS_AT, LENS_RADIUS
 
 # ---------------------------------------------------------------- the bath kid, in design points
 
@@ -24,8 +27,8 @@ BATH = {  # pose 0: standing, hands low at the sides (the left hand inside the n
     'torso': (222, 548, 422, 318),
     'shoulder': [(232, 522), (412, 522)], 'elbow': [(207, 468), (437, 468)], 'hand': [(194, 418), (450, 418)],
     'arm_w': 48,
-    'hip': [(274, 330), (370, 330)], 'knee': [(270, 200), (374, 200)], 'ankle': [(268, 92), (376, 92)],
-    'leg_w': 86, 'foot': [(252, 76), (392, 76)], 'foot_r': (48, 24),
+    'hip': [(274, 330), (370, 330)], 'knee': [(270, 200), (374, 200)], 'ankle': [(268, 100), (376, 100)],
+    'leg_w': 86, 'foot': [(252, 80), (392, 80)], 'foot_r': (48, 22),
 }
 
 
@@ -107,12 +110,12 @@ def bath_clothes(c, p):
         c.poly(_pts(CLOTH, [(230, 346), (414, 346), (420, 205), (332, 205), (322, 290), (312, 205), (224, 205)]),
                trousers)
     with c.group():
-        c.poly(_pts(CLOTH, [(270, 548), (374, 548), (446, 512), (440, 470), (424, 476), (426, 322),
-                            (218, 322), (220, 476), (204, 470), (198, 512)]), shirt)
+        c.poly(_pts(CLOTH, [(270, 538), (374, 538), (440, 506), (436, 470), (424, 476), (426, 322),
+                            (218, 322), (220, 476), (208, 470), (204, 506)]), shirt)
     # collar
-    cx, cy = CLOTH.px(322, 548)
-    c.ellipse(cx, cy + 4, 40, 18, tone(shirt, 0.75))
-    c.erase(box=(cx - 32, cy - 20, cx + 32, cy + 14))
+    cx, cy = CLOTH.px(322, 538)
+    c.ellipse(cx, cy + 10, 40, 14, tone(shirt, 0.75))
+    c.erase(box=(cx - 32, cy - 8, cx + 32, cy + 18))
     # pocket and hems
     px, py = CLOTH.px(370, 470)
     c.rrect(px - 18, py - 14, px + 18, py + 14, 5, tone(shirt, 0.9))
@@ -355,8 +358,8 @@ def draw_kid(c, k, shirt, shorts, shoes, hair, skin, expr='happy', frame=1, scal
                    L(48), skin)
     elif legs:
         for i in (0, 1):
-            c.limb([T(k.hips[i]), T(k.knees[i]), T(k.feet[i])], L(44), skin)
             fx, fy = T(k.feet[i])
+            c.limb([T(k.hips[i]), T(k.knees[i]), (fx, fy - L(16))], L(44), skin)  # the ankle, above the shoe
             side = -1 if i == 0 else 1
             with c.group():
                 c.ellipse(fx + side * L(14), fy - L(10), L(36), L(20), shoes, shade=True)
@@ -397,7 +400,7 @@ TITLE_SCRUB = [  # hands scrubbing the head with the soap, then arms up happily
     dict(hands=((-80, 62), (118, 190)), tilt=-0.1),
     dict(hands=((-118, 190), (80, 62)), tilt=0.1),
     dict(hands=((-50, 50), (118, 190)), tilt=-0.1),
-    dict(hands=((-150, 130), (150, 130)), tilt=0.0),
+    dict(hands=((-118, 118), (118, 118)), tilt=0.0),
 ]
 
 
@@ -436,10 +439,10 @@ def dance2(n):
     sweep over the head and a foot steps out."""
     u = (n - 2) / 28.0
     s = -math.cos(math.pi * u)  # -1 .. 1, eased at both ends
-    lean = 0.16 * s
-    hands = ((-115 + 55 * s, 105 - 35 * s), (115 + 55 * s, 105 + 35 * s))  # arms up, waving across
+    lean = 0.12 * s
+    hands = ((-84 + 40 * s, 105 - 35 * s), (84 + 40 * s, 105 + 35 * s))  # arms up, waving across
     feet = ((-52 - 30 * max(0, -s), 0), (52 + 30 * max(0, s), 0))
-    return Kid(hip=(18 * s, 10 * abs(s)), lean=lean, tilt=0.4 * s, hands=hands, feet=feet)
+    return Kid(hip=(14 * s, 10 * abs(s)), lean=lean, tilt=0.3 * s, hands=hands, feet=feet)
 
 
 def dance3(n):
@@ -451,7 +454,7 @@ def dance3(n):
     sx = 62
     hands = []
     for side in (-1, 1):
-        reach = 170
+        reach = 128
         hx = side * (sx + math.sin(arm) * reach * 0.8)
         hy = 292 + math.cos(arm) * reach * 0.95
         hands.append((hx, hy))
@@ -460,7 +463,7 @@ def dance3(n):
 
 
 DANCES = {1: dance1, 2: dance2, 3: dance3}
-OUTFITS = {1: ('red', 'indigo', 'green'), 2: ('teal', 'purple', 'orange'), 3: ('amber', 'blue', 'magenta')}
+OUTFIT = ('red', 'indigo', 'green')   # shirt, shorts, shoes: one dancer, dressed the same in every dance
 
 
 @drawing
@@ -468,7 +471,7 @@ def dancer(c, p):
     """Frame n of dance d: the whole kid in the pose of that frame; the feet keep the floor line."""
     d, n = int(p.get('dance', 1)), int(p.get('frame', 1))
     pose = DANCES[d](n)
-    shirt, shorts, shoes = OUTFITS[d]
+    shirt, shorts, shoes = OUTFIT
     expr, fr = ('happy', 1 + (n % 5)) if d != 2 else ('blink', 1 if n % 8 else 3)
     draw_kid(c, pose, rgba(shirt), rgba(shorts), rgba(shoes), rgba('chestnut'), c.colour, expr=expr, frame=fr)
 
@@ -507,9 +510,9 @@ def insect(c, p):
         x = W * (0.36 + 0.16 * k)
         c.stroke([(x, H * 0.5), (x - W * 0.1, H * 0.06)], 'ink', 2.5)
         c.stroke([(x, H * 0.5), (x - W * 0.1, H * 0.94)], 'ink', 2.5)
-    c.stroke([(W * 0.16, H * 0.4), (W * 0.04, H * 0.14)], 'ink', 2)
-    c.stroke([(W * 0.16, H * 0.6), (W * 0.04, H * 0.86)], 'ink', 2)
-    c.circle(W * 0.2, H * 0.5, H * 0.2, 'charcoal')
+    c.stroke([(W * 0.16, H * 0.4), (W * 0.07, H * 0.14)], 'ink', 2)
+    c.stroke([(W * 0.16, H * 0.6), (W * 0.07, H * 0.86)], 'ink', 2)
+    c.circle(W * 0.22, H * 0.5, H * 0.18, 'charcoal')
     c.ellipse(W * 0.58, H * 0.5, W * 0.34, H * 0.36, col, shade=True)
     c.stroke([(W * 0.3, H * 0.5), (W * 0.9, H * 0.5)], 'ink', 2)
     for (x, y) in ((0.5, 0.32), (0.7, 0.36), (0.55, 0.68), (0.74, 0.64)):
@@ -521,7 +524,7 @@ def insect(c, p):
 def thorn(c, p):
     """A thorn stuck in the skin: its point to the left, broken stem end to the right."""
     W, H = c.w, c.h
-    c.poly([(W * 0.05, H * 0.56), (W * 0.9, H * 0.26), (W * 0.96, H * 0.5), (W * 0.9, H * 0.78)], c.colour)
+    c.poly([(W * 0.06, H * 0.56), (W * 0.86, H * 0.26), (W * 0.92, H * 0.5), (W * 0.86, H * 0.78)], c.colour)
     c.stroke([(W * 0.3, H * 0.5), (W * 0.85, H * 0.42)], tone(c.colour, 1.35), 2)
 
 
@@ -549,12 +552,36 @@ def cream(c, p):
 
 @drawing
 def bump(c, p):
-    """A sore round bump: purple in the middle, pink round it, a shine on top."""
+    """A sore bump on the skin: a swollen round dome, red and hot in the middle, with a shine on top and
+    little throbbing marks over it."""
     W, H = c.w, c.h
-    with c.layer(200):
-        c.ellipse(W / 2, H / 2, W * 0.46, H * 0.44, 'rose', ink=False)
-        c.ellipse(W / 2, H * 0.52, W * 0.32, H * 0.3, c.colour[:3] + (255,), ink=False)
-    c.shine(W * 0.42, H * 0.4, W * 0.1, H * 0.07, alpha=170)
+    with c.layer(150):
+        c.ellipse(W / 2, H * 0.6, W * 0.4, H * 0.3, 'blush', ink=False)          # the sore skin round it
+    c.ellipse(W / 2, H * 0.6, W * 0.3, H * 0.25, 'skin', shade=True, width=2)  # the swelling
+    with c.layer(140):
+        c.ellipse(W / 2, H * 0.62, W * 0.2, H * 0.15, c.colour[:3] + (255,), ink=False)
+    c.shine(W * 0.42, H * 0.5, W * 0.08, H * 0.05, alpha=200)
+    for dx, a0 in ((-0.3, 200), (0.0, 250), (0.3, 300)):  # throbs
+        x = W / 2 + dx * W
+        c.arc(x, H * 0.22 + abs(dx) * H * 0.3, W * 0.06, H * 0.06, a0 - 30, a0 + 30, c.colour, 2.5)
+
+
+@drawing
+def wax(c, p):
+    """Ear wax: a sticky glob with a darker crust round it and a wet shine (no lumps or spots)."""
+    W, H = c.w, c.h
+    col = c.colour
+    k1, k2 = c.rng.uniform(0, 6.28), c.rng.uniform(0, 6.28)
+    pts = []
+    for i in range(48):
+        t = 2 * math.pi * i / 48
+        r = 1 + 0.1 * math.sin(2 * t + k1) + 0.07 * math.sin(3 * t + k2)
+        pts.append((W / 2 + math.cos(t) * W * 0.36 * r, H / 2 + math.sin(t) * H * 0.33 * r))
+    c.poly(pts, tone(col, 0.72), width=1.5)
+    inner = [(W / 2 + (x - W / 2) * 0.8, H / 2 - H * 0.03 + (y - H / 2) * 0.78) for x, y in pts]
+    c.poly(inner, col, ink=False)
+    c.stroke([(W * 0.34, H * 0.36), (W * 0.46, H * 0.3), (W * 0.58, H * 0.32)], with_alpha('white', 200), 3)
+    c.dot(W * 0.64, H * 0.4, 2.2, with_alpha('white', 200))
 
 
 # ---------------------------------------------------------------- close-ups (the zoom views)
@@ -568,47 +595,103 @@ MOUTH = Placement(370, 640, 620, 420, BASE_UNITS)
 TEETH = Placement(370, 550, 560, 180)
 
 
+class LensView:
+    """What of the magnifier's lens a close-up fills: the lens (where the scene puts it for this close-up)
+    as an ellipse in the picture's pixels, cut off where the picture ends, with rounded corners."""
+    CORNER = 60
+
+    def __init__(self, place, what, margin=8):
+        lx, ly = place.px(*LENS_AT[what])
+        self.lens = (lx, ly, LENS_RADIUS[0] / place.ux, LENS_RADIUS[1] / place.uy)
+        self.box = (margin, margin, place.w - margin, place.h - margin)
+        self.place = place
+
+    def seen_from(self, other):
+        """The same window in the pixels of another picture placed on the same design canvas."""
+        lx, ly, rx, ry = self.lens
+        p, q = self.place, other
+        to = lambda x, y: q.px(p.x + (x - p.ax * p.w) * p.ux, p.y + (p.h - y - p.ay * p.h) * p.uy)  # noqa: E731
+        view = LensView.__new__(LensView)
+        view.lens = to(lx, ly) + (rx * p.ux / q.ux, ry * p.uy / q.uy)
+        view.box = to(*self.box[:2]) + to(*self.box[2:])
+        view.place = q
+        return view
+
+    def clip(self, c):
+        return c.clip(*self.lens, box=self.box, corner=self.CORNER)
+
+    def rim(self, c):
+        """An ink line round the window (the magnifier's rim hides the part along the lens)."""
+        with self.clip(c):
+            with c.layer():
+                c.d.rectangle(c.B((0, 0, c.w, c.h)), fill=INK)
+                lx, ly, rx, ry = self.lens
+                g = c.o
+                inner = c.B((lx - rx + g, ly - ry + g, lx + rx - g, ly + ry - g))
+                mask = Image.new('L', c.im.size, 0)
+                ImageDraw.Draw(mask).ellipse(inner, fill=255)
+                x0, y0, x1, y1 = self.box
+                hole = Image.new('L', c.im.size, 0)
+                ImageDraw.Draw(hole).rounded_rectangle(c.B((x0 + g, y0 + g, x1 - g, y1 - g)), radius=c.s(self.CORNER - g),
+                                                       fill=255)
+                c.im.paste((0, 0, 0, 0), mask=ImageChops.multiply(mask, hole))
+
+
 @drawing
 def ear_closeup(c, p):
-    """The ear, big: the helix round the outside, the bowl and canal where the four wax spots lie."""
+    """The ear, big, seen through the lens: the side of the head round it, the helix, the bowl and canal
+    where the four wax spots lie, and the lobe."""
     skin = c.colour
-    W, H = c.w, c.h
-    c.rrect(8, 8, W - 8, H - 8, 90, skin)
-    with c.layer(90):
-        c.rrect(8, 8, W - 8, H - 8, 90, tone(skin, 0.9), ink=False)
-    with c.group():
-        c.ellipse(W * 0.52, H * 0.44, W * 0.4, H * 0.4, skin, shade=True)
-        c.ellipse(W * 0.5, H * 0.84, W * 0.16, H * 0.12, skin)
-    c.arc(W * 0.5, H * 0.44, W * 0.3, H * 0.32, 150, 400, tone(skin, 0.72), 14)
-    spots = [EAR.px(x, y) for x, y in EAR_SPOTS]
-    cx = sum(x for x, _ in spots) / 4
-    cy = sum(y for _, y in spots) / 4
-    c.ellipse(cx, cy, W * 0.22, H * 0.25, tone(skin, 0.86), ink=False)
-    c.ellipse(cx + W * 0.02, cy + H * 0.04, W * 0.08, H * 0.09, tone(skin, 0.55))
+    view = LensView(EAR, 'ear')
+    with view.clip(c):
+        c.d.rectangle(c.B((0, 0, c.w, c.h)), fill=tone(skin, 0.94))
+        for k in range(9):  # hair above the ear
+            x = 10 + 40 * k
+            c.limb([(x, 120), (x + 30, 215 - 8 * k)], 34, 'chestnut', ink=False)
+        with c.group():
+            c.ellipse(286, 405, 212, 248, skin, shade=True)
+            c.circle(316, 606, 66, skin, shade=True)
+        c.arc(286, 405, 180, 216, 165, 390, tone(skin, 0.74), 14)       # the helix's fold
+        c.ellipse(284, 392, 160, 190, tone(skin, 0.88), ink=False)      # the bowl
+        c.arc(284, 392, 160, 190, 200, 330, tone(skin, 0.76), 10)
+        c.ellipse(300, 400, 36, 48, tone(skin, 0.5))                    # the canal
+        c.ellipse(296, 392, 20, 30, tone(skin, 0.36), ink=False)
+        c.ellipse(372, 436, 28, 42, skin, shade=True)                   # the tragus over the canal
+    view.rim(c)
 
 
 @drawing
 def hand_closeup(c, p):
-    """The hand from above, fingers pointing down, each fingertip under its long nail."""
+    """The hand from above, seen through the lens: fingers pointing down, each fingertip under its long
+    nail, on the light bath tiles."""
     skin = c.colour
+    view = LensView(HAND, 'hand')
     tips = [HAND.px(x, y) for x, y in NAILS]
     knuckles = [(150, 290), (262, 320), (372, 322), (462, 310), (528, 280)]
-    with c.group():
-        c.poly([(220, -10), (520, -10), (575, 230), (540, 330), (200, 340), (140, 250)], skin)
-        for i, ((kx, ky), (tx, ty)) in enumerate(zip(knuckles, tips)):
-            c.limb([(kx, ky), (tx, ty + 10)], 96 if i == 0 else 88, skin)
-    for i, (tx, ty) in enumerate(tips):  # the short nail under each long one
-        c.rrect(tx - 24, ty - 20, tx + 24, ty + 26, 18, 'rose', width=2)
-    for (kx, ky) in knuckles[1:]:
-        c.arc(kx, ky + 40, 22, 10, 200, 340, tone(skin, 0.75), 4)
+    with view.clip(c):
+        c.d.rectangle(c.B((0, 0, c.w, c.h)), fill=rgba('tile'))
+        for x in range(0, c.w, 120):
+            c.stroke([(x, 0), (x, c.h)], 'tile_line', 4)
+        for y in range(60, c.h, 120):
+            c.stroke([(0, y), (c.w, y)], 'tile_line', 4)
+        with c.group():
+            c.poly([(220, -10), (520, -10), (575, 230), (540, 330), (200, 340), (140, 250)], skin)
+            for i, ((kx, ky), (tx, ty)) in enumerate(zip(knuckles, tips)):
+                c.limb([(kx, ky), (tx, ty + 10)], 96 if i == 0 else 88, skin)
+        for i, (tx, ty) in enumerate(tips):  # the short nail under each long one
+            c.rrect(tx - 24, ty - 20, tx + 24, ty + 26, 18, 'rose', width=2)
+        for (kx, ky) in knuckles[1:]:
+            c.arc(kx, ky + 40, 22, 10, 200, 340, tone(skin, 0.75), 4)
+    view.rim(c)
 
 
 @drawing
 def long_nail(c, p):
     """An overgrown fingernail: pale, long, a dark rim at the tip."""
     W, H = c.w, c.h
-    c.rrect(W * 0.12, H * 0.04, W * 0.88, H * 0.96, W * 0.34, c.colour, shade=True)
-    c.rrect(W * 0.12, H * 0.7, W * 0.88, H * 0.96, W * 0.34, 'wax', ink=False)
+    m = c.o + 2
+    c.rrect(W * 0.12, m, W * 0.88, H - m, W * 0.34, c.colour, shade=True)
+    c.rrect(W * 0.12, H * 0.7, W * 0.88, H - m, W * 0.34, 'wax', ink=False)
     c.stroke([(W * 0.32, H * 0.2), (W * 0.32, H * 0.5)], 'white', 4)
 
 
@@ -616,26 +699,37 @@ def long_nail(c, p):
 def nail_tip(c, p):
     """A clipped nail end: a thin crescent."""
     W, H = c.w, c.h
-    c.poly([(W * 0.06, H * 0.2)] + [(W / 2 + math.cos(a) * W * 0.44, H * 0.2 + math.sin(a) * H * 0.7)
+    c.poly([(W * 0.06, H * 0.2)] + [(W / 2 + math.cos(a) * W * 0.44, H * 0.2 + math.sin(a) * H * 0.62)
                                     for a in [math.pi * k / 12 for k in range(13)]][::-1] + [(W * 0.94, H * 0.2)],
            c.colour)
 
 
+MOUTH_OPENING = (370, 556, 290, 150)   # the open mouth in design units: centre and radii; the teeth show in it
+
+
+def _opening(place):
+    x, y, rx, ry = MOUTH_OPENING
+    return place.px(x, y) + (rx / place.ux, ry / place.uy)
+
+
 @drawing
 def mouth_closeup(c, p):
-    """The open mouth, big: lips round a dark mouth whose lower half holds the teeth."""
-    W, H = c.w, c.h
+    """The open mouth, big, seen through the lens: the nose's tip above, lips round the dark mouth whose
+    opening holds the teeth, the tongue below them."""
     skin = rgba('skin')
-    c.rrect(6, 6, W - 6, H - 2, 80, skin)
-    c.ellipse(W * 0.42, H * 0.12, 18, 10, tone(skin, 0.7), ink=False)
-    c.ellipse(W * 0.58, H * 0.12, 18, 10, tone(skin, 0.7), ink=False)
-    tx0, ty0 = MOUTH.px(90, 640)
-    tx1, ty1 = MOUTH.px(650, 460)
-    with c.group():
-        c.ellipse((tx0 + tx1) / 2, (ty0 + ty1) / 2 - 10, (tx1 - tx0) / 2 + 24, (ty1 - ty0) / 2 + 40, c.colour,
-                  shade=True)
-    c.ellipse((tx0 + tx1) / 2, (ty0 + ty1) / 2 - 6, (tx1 - tx0) / 2 + 2, (ty1 - ty0) / 2 + 14, 'mouth', ink=False)
-    c.ellipse((tx0 + tx1) / 2, ty1 - 8, (tx1 - tx0) * 0.25, 26, 'tongue', ink=False)
+    view = LensView(MOUTH, 'mouth')
+    ox, oy, orx, ory = _opening(MOUTH)
+    with view.clip(c):
+        c.d.rectangle(c.B((0, 0, c.w, c.h)), fill=skin)
+        c.ellipse(ox, 20, 70, 40, tone(skin, 0.92), shade=True)             # the tip of the nose
+        for side in (-1, 1):
+            c.ellipse(ox + side * 30, 44, 16, 9, tone(skin, 0.6), ink=False)
+        with c.group():
+            c.ellipse(ox, oy, orx + 34, ory + 40, c.colour, shade=True)      # the lips
+        c.ellipse(ox, oy, orx, ory, 'mouth')
+        c.ellipse(ox, oy + ory * 0.62, orx * 0.5, ory * 0.36, 'tongue', ink=False)
+        c.arc(ox, oy - ory - 22, orx * 0.5, 10, 200, 340, tone(c.colour, 1.3), 6)  # shine on the upper lip
+    view.rim(c)
 
 
 @drawing
@@ -644,17 +738,16 @@ def teeth(c, p):
     W, H = c.w, c.h
     dirty = p.get('dirty') == '1'
     col = c.colour
-    c.rrect(2, 2, W - 2, H * 0.16, 10, 'lip', ink=False)
-    c.rrect(2, H * 0.84, W - 2, H - 2, 10, 'lip', ink=False)
     n = 8
-    for row in (0, 1):
-        for k in range(n):
-            x0 = 6 + (W - 12) * k / n
-            x1 = 6 + (W - 12) * (k + 1) / n - 4
-            y0, y1 = (6, H * 0.49) if row == 0 else (H * 0.51, H - 6)
-            c.rrect(x0, y0, x1, y1, 16, col, shade=True, width=2.5)
-            if dirty:
-                for _ in range(2):
-                    c.dot(c.rng.uniform(x0 + 10, x1 - 10), c.rng.uniform(y0 + 12, y1 - 12), 5, tone('mud', 1.0, 180))
-            else:
-                c.stroke([(x0 + 12, y0 + 14), (x0 + 12, y0 + 30)], 'white', 4)
+    with LensView(MOUTH, 'mouth').seen_from(TEETH).clip(c), c.clip(*_opening(TEETH)):  # what the mouth shows
+        for row in (0, 1):
+            for k in range(n):
+                x0 = 6 + (W - 12) * k / n
+                x1 = 6 + (W - 12) * (k + 1) / n - 4
+                y0, y1 = (6, H * 0.49) if row == 0 else (H * 0.51, H - 6)
+                c.rrect(x0, y0, x1, y1, 16, col, shade=True, width=2.5)
+                if dirty:
+                    for _ in range(2):
+                        c.dot(c.rng.uniform(x0 + 10, x1 - 10), c.rng.uniform(y0 + 12, y1 - 12), 5, tone('mud', 1.0, 180))
+                else:
+                    c.stroke([(x0 + 12, y0 + 14), (x0 + 12, y0 + 30)], 'white', 4)

@@ -10,7 +10,7 @@ import math
 import random
 import zlib
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 # ---------------------------------------------------------------- palette (the only colour table)
 
@@ -68,6 +68,11 @@ PALETTE = {
     'night_light': '#4a3f8c',
     'gold': '#f6c443',
     'glass': '#bfe8fbb0',
+    'glass_rose': '#f9c9dcb0',
+    'glass_lemon': '#fff3a8b0',
+    'glass_aqua': '#a6ecf2b0',
+    'glass_amber': '#ffd38ab0',
+    'glass_mint': '#c6f2dab0',
     'shadow': '#2a1f3a40',
     'dim': '#14102a78',
     'backdrop': '#00000096',
@@ -211,6 +216,11 @@ class Canvas:
         draw(sub)
         self.im.alpha_composite(sub.im, (int(round(x0 * self.ss)), int(round(y0 * self.ss))))
 
+    def clip(self, cx, cy, rx, ry, box=None, corner=0.0):
+        """What is drawn inside the block shows only within this ellipse (a view through a round lens),
+        and within box (x0, y0, x1, y1, its corners rounded by corner) when given."""
+        return _Clip(self, (cx - rx, cy - ry, cx + rx, cy + ry), box, corner)
+
     # groups: one outline around several shapes
     def group(self, ink=True):
         return _Group(self, ink)
@@ -328,6 +338,23 @@ class _Layer:
             top.putalpha(a)
         c.im.alpha_composite(top)
         return False
+
+
+class _Clip(_Layer):
+    def __init__(self, canvas, ellipse, box, corner):
+        super().__init__(canvas, 255)
+        self.ellipse, self.box, self.corner = ellipse, box, corner
+
+    def __exit__(self, *exc):
+        c = self.c
+        mask = Image.new('L', c.im.size, 0)
+        ImageDraw.Draw(mask).ellipse(c.B(self.ellipse), fill=255)
+        if self.box is not None:
+            inside = Image.new('L', c.im.size, 0)
+            ImageDraw.Draw(inside).rounded_rectangle(c.B(self.box), radius=c.s(self.corner), fill=255)
+            mask = ImageChops.multiply(mask, inside)
+        c.im.putalpha(ImageChops.multiply(c.im.getchannel('A'), mask))
+        return super().__exit__(*exc)
 
 
 class _Group:

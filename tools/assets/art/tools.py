@@ -10,7 +10,14 @@ import math
 
 from . import drawing
 from .bathroom import draw_ice
-from .style import rgba, tone
+from .style import BASE_UNITS, rgba, tone
+
+# The magnifier (720 px, drawn at base scale) and its lens, whose inside the close-ups are seen through:
+# the lens's radius in design units and where the scene puts the glass for each close-up.
+MAGNIFIER_PX = 720
+LENS_INNER = 0.84                     # of the picture's half width
+LENS_RADIUS = tuple(MAGNIFIER_PX / 2 * LENS_INNER * u for u in BASE_UNITS)
+LENS_AT = {'ear': (384, 505), 'hand': (384, 530), 'mouth': (384, 530)}
 
 
 # ---------------------------------------------------------------- the tools, drawn into a box
@@ -27,19 +34,34 @@ def draw_comb(c, x0, y0, x1, y1, col):
 
 
 def draw_tweezers(c, x0, y0, x1, y1, col, opened, tip=None):
-    """Tweezers from their joint at the lower left to the tips at the upper right (or at `tip`)."""
+    """Steel tweezers from their joint at the lower left to the tips at the upper right (or at `tip`): two
+    flat arms, widest at the grip (padded in col), tapering to tips bent towards each other."""
     w, h = x1 - x0, y1 - y0
     jx, jy = x0 + w * 0.12, y1 - h * 0.12
     tx, ty = tip if tip else (x0 + w * 0.83, y0 + h * 0.23)
     dx, dy = tx - jx, ty - jy
     L = math.hypot(dx, dy)
-    nx, ny = -dy / L, dx / L
-    spread = (0.11 if opened else 0.018) * L
-    th = max(4, w * 0.07)
-    for s in (-1, 1):
-        c.limb([(jx, jy), (jx + dx * 0.5 + nx * s * spread * 0.9, jy + dy * 0.5 + ny * s * spread * 0.9),
-                (tx + nx * s * spread, ty + ny * s * spread)], th, col)
-    c.circle(jx, jy, th * 0.9, tone(col, 0.8))
+    ux, uy = dx / L, dy / L
+    nx, ny = -uy, ux
+    spread = (0.11 if opened else 0.02) * L
+
+    def arm_at(u, s, off):
+        """A point of arm s at u along the tweezers (0 joint, 1 tip), off across the arm."""
+        gap = spread * (min(u, 0.86) / 0.86) ** 1.3 - (spread * 0.35 * (u - 0.86) / 0.14 if u > 0.86 else 0.0)
+        a = s * (gap + L * 0.035) + off
+        return (jx + ux * L * u + nx * a, jy + uy * L * u + ny * a)
+
+    widths = ((0.0, 0.05), (0.45, 0.075), (0.86, 0.04), (1.0, 0.018))
+    for s in (1, -1):
+        side = [arm_at(u, s, s * L * hw) for u, hw in widths]
+        other = [arm_at(u, s, -s * L * hw * 0.6) for u, hw in widths][::-1]
+        with c.group():
+            c.poly(side + other, 'silver', width=max(1.5, c.o * 0.8))
+        grip = [arm_at(u, s, s * L * 0.035) for u in (0.3, 0.42, 0.54)]
+        c.limb(grip, L * 0.05, col, width=max(1.5, c.o * 0.6))
+        for u in (0.32, 0.42, 0.52):  # ridges on the grip
+            c.dot(*arm_at(u, s, s * L * 0.035), L * 0.012, tone(col, 0.7))
+    c.circle(jx, jy, L * 0.075, 'silver', shade=True, width=max(1.5, c.o * 0.8))
 
 
 def draw_soap(c, x, y, w, h, col):
@@ -82,8 +104,8 @@ def draw_tube(c, nozzle, end, width, col):
 
 def draw_earbud(c, x, y0, y1, w):
     c.limb([(x, y0 + w * 0.8), (x, y1 - w * 0.8)], w * 0.28, 'aqua')
-    for y in (y0 + w * 0.7, y1 - w * 0.7):
-        c.ellipse(x, y, w * 0.48, w * 0.75, 'white', shade=True)
+    for y in (y0 + w * 0.8, y1 - w * 0.8):  # fluffy cotton tips, whole inside the picture
+        c.blob(x, y, w * 0.44, w * 0.7, 'white', lumps=9, wobble=0.08)
 
 
 def draw_cutter(c, x0, y0, x1, y1, col, opened):
@@ -152,7 +174,8 @@ def tool_button(c, p):
     """A tool's button on the panel: a rounded tile with the tool on it."""
     W, H = c.w, c.h
     col = c.colour
-    c.rrect(4, 4, W - 4, H - 4, 18, col, shade=True)
+    m = c.o + 2
+    c.rrect(m, m, W - m, H - m, 18, col, shade=True)
     c.rrect(11, 9, W - 11, H * 0.42, 12, tone(col, 1.22), ink=False)
     ICONS[p['icon']](c, W, H)
 
@@ -206,12 +229,13 @@ def sponge_use(c, p):
 
 @drawing
 def ice_use(c, p):
-    draw_ice(c, c.w / 2, c.h / 2, c.w - 12, c.h - 12)
+    m = 2 * (c.o + 4)  # room for the outline
+    draw_ice(c, c.w / 2, c.h / 2, c.w - m, c.h - m)
 
 
 @drawing
 def tube_use(c, p):
-    draw_tube(c, (c.w / 2, 8), (c.w - 28, c.h - 16), 34, c.colour)
+    draw_tube(c, (c.w / 2, 8), (c.w - 30, c.h - 22), 34, c.colour)
 
 
 @drawing
@@ -235,10 +259,11 @@ def magnifier(c, p):
     """The magnifying glass's rim round the close-up (a handle stub at the lower right)."""
     W = c.w
     R = W / 2
-    c.limb([(R + R * 0.7, R + R * 0.7), (W - 10, W - 10)], W * 0.07, 'brown')
+    c.limb([(R + R * 0.7, R + R * 0.7), (W - W * 0.07, W - W * 0.07)], W * 0.07, 'brown')
     c.circle(R, R, R * 0.93, c.colour, shade=True)
-    c.erase(box=(R - R * 0.84, R - R * 0.84, R + R * 0.84, R + R * 0.84))
+    L = R * LENS_INNER
+    c.erase(box=(R - L, R - L, R + L, R + L))
     with c.layer(40):
-        c.circle(R, R, R * 0.84, 'white', ink=False)
-    c.arc(R, R, R * 0.84, R * 0.84, 0, 360, 'ink', c.o)
+        c.circle(R, R, L, 'white', ink=False)
+    c.arc(R, R, L, L, 0, 360, 'ink', c.o)
     c.arc(R, R, R * 0.78, R * 0.78, 200, 245, rgba('#ffffffa0'), 14)

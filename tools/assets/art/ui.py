@@ -72,7 +72,7 @@ def _icon(c, icon, cx, cy, r, col=(255, 255, 255, 255)):
 def round_button(c, p):
     """A round button with a white icon."""
     W, H = c.w, c.h
-    R = min(W, H) / 2 - 4
+    R = min(W, H) / 2 - c.o - 2
     c.circle(W / 2, H / 2, R, c.colour, shade=True)
     c.ellipse(W / 2, H * 0.36, R * 0.62, R * 0.3, tone(c.colour, 1.25), ink=False)
     _icon(c, p.get('icon'), W / 2, H / 2, R * 0.58)
@@ -106,7 +106,7 @@ def logo(c, p):
     ty = H * top  # the letters stay in the upper part: the title's tub covers the lower part
     c.blob(W / 2, ty + H * 0.04, W * 0.47, H * 0.3, 'sky', lumps=11, wobble=0.12)
     c.ellipse(W / 2, ty + H * 0.06, W * 0.38, H * 0.17, tone('sky', 1.2), ink=False)
-    for k, (x, y, r) in enumerate(((0.06, 0.12, 0.05), (0.93, 0.14, 0.06), (0.95, 0.62, 0.04), (0.04, 0.6, 0.035))):
+    for k, (x, y, r) in enumerate(((0.075, 0.13, 0.05), (0.915, 0.15, 0.06), (0.93, 0.62, 0.04), (0.055, 0.6, 0.035))):
         _bubble(c, W * x, H * y, H * r * 2, alpha=120)
     size = 130
     while size > 30 and c.text_width(text, size, path) > W * 0.86:
@@ -131,8 +131,8 @@ def light_burst(c, p):
         for k in range(n):
             a0 = 2 * math.pi * k / n
             a1 = a0 + math.pi / n
-            c.poly([(W / 2, H / 2), (W / 2 + math.cos(a0) * W * 0.5, H / 2 + math.sin(a0) * H * 0.5),
-                    (W / 2 + math.cos(a1) * W * 0.5, H / 2 + math.sin(a1) * H * 0.5)], col[:3] + (255,), ink=False)
+            c.poly([(W / 2, H / 2), (W / 2 + math.cos(a0) * W * 0.48, H / 2 + math.sin(a0) * H * 0.48),
+                    (W / 2 + math.cos(a1) * W * 0.48, H / 2 + math.sin(a1) * H * 0.48)], col[:3] + (255,), ink=False)
         c.circle(W / 2, H / 2, W * 0.2, tone(col, 1.5, 255), ink=False)
 
 
@@ -205,12 +205,12 @@ def pointing_hand(c, p):
     W, H = c.w, c.h
     col = c.colour
     with c.group():
-        c.rrect(W * 0.42, H * 0.3, W * 0.9, H * 0.78, W * 0.16, col)
-        c.limb([(W * 0.48, H * 0.4), (W * 0.1, H * 0.4)], H * 0.15, col)
+        c.rrect(W * 0.42, H * 0.3, W * 0.87, H * 0.78, W * 0.16, col)
+        c.limb([(W * 0.48, H * 0.4), (W * 0.14, H * 0.4)], H * 0.15, col)
         for k in range(3):
             c.limb([(W * 0.5, H * (0.52 + 0.085 * k)), (W * 0.36, H * (0.52 + 0.085 * k))], H * 0.1, col)
-    c.rrect(W * 0.86, H * 0.34, W * 0.98, H * 0.74, 4, 'blue')
-    c.stroke([(W * 0.14, H * 0.36), (W * 0.2, H * 0.36)], tone(col, 1.4), 3)
+    c.rrect(W * 0.84, H * 0.34, W * 0.95, H * 0.74, 4, 'blue')
+    c.stroke([(W * 0.17, H * 0.36), (W * 0.23, H * 0.36)], tone(col, 1.4), 3)
 
 
 # ---------------------------------------------------------------- chooser and form
@@ -227,24 +227,25 @@ def item_frame(c, p):
 def swatch(c, p):
     """A paint colour to pick: a round blob of paint with a shine."""
     W, H = c.w, c.h
-    c.circle(W / 2, H / 2, W / 2 - 3, c.colour, shade=True)
+    c.circle(W / 2, H / 2, W / 2 - c.o - 2, c.colour, shade=True)
     c.shine(W * 0.38, H * 0.36, W * 0.12, H * 0.09)
 
 
 @drawing
 def dot(c, p):
     """A plain light dot (tinted by the game)."""
-    c.circle(c.w / 2, c.h / 2, c.w / 2 - 2.5, c.colour)
+    c.circle(c.w / 2, c.h / 2, c.w / 2 - c.o - 2, c.colour)
 
 
 @drawing
 def bar(c, p):
     """A light rounded bar (the palette's and the form's tool bars; the game tints it)."""
     W, H = c.w, c.h
-    c.rrect(4, 4, W - 4, H - 4, H * 0.4, c.colour, shade=True)
+    m = c.o + 2
+    c.rrect(m, m, W - m, H - m, H * 0.4, c.colour, shade=True)
 
 
-@drawing
+@drawing(bleed=True)
 def edit_box(c, p):
     """The form's edit box background, stretched as nine slices: border and corners only, flat inside."""
     W, H = c.w, c.h
