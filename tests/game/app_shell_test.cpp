@@ -7,7 +7,7 @@
 
 #include "GameTest.h"
 #include "MainScreen.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/services/JavaSide.h"
 
 namespace {
