@@ -8,7 +8,7 @@
 #include "ZebSound.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/services/SoundEngine.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -12,7 +12,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 

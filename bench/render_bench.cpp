@@ -12,11 +12,12 @@
 #include "engine/assets/Texture.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
 
@@ -105,6 +106,7 @@ void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend back
                 bool readBack = true) {
     engine::Director::reset();
     engine::SdlTextRasterizer::installForNodes();
+    engine::OffscreenCanvas::installForNodes();
     engine::View view(engine::Size{640, 960});
     view.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NoBorder);
     engine::Director::instance().setOpenGLView(&view);

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include "SplashkinApplication.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 #include "engine/platform/jni/JavaHost.h"
 #include "engine/platform/jni/JniEnvironment.h"
 #include "engine/platform/jni/JniJavaBackend.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
 #include "engine/services/JavaSide.h"
 
@@ -69,6 +70,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     engine::jni::setJavaVM(vm);
     engine::JavaSide::setBackend(std::make_unique<engine::jni::JniJavaBackend>());
     engine::SdlTextRasterizer::installForNodes();
+    engine::OffscreenCanvas::installForNodes();
     JavaHost::instance().setAppFactory(&splashkinCreateApplication);
     return JNI_VERSION_1_4;
 }

@@ -9,7 +9,7 @@
 #include "Splashkin_DressUpPhase.h"
 #include "ZebSound.h"
 #include "engine/director/Director.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/Sprite.h"
 
 namespace {

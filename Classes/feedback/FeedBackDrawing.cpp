@@ -6,7 +6,7 @@
 #include "FeedBack.h"
 #include "Layout.h"
 #include "engine/director/Director.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/RenderTexture.h"

@@ -3,7 +3,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/director/Director.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/Node.h"
 
 engine::Size Layout::winSize() { return engine::Director::instance().winSize(); }

@@ -9,7 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/director/Director.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace engine {
 class Touch;

@@ -10,7 +10,7 @@
 #include "engine/base/Value.h"
 #include "engine/director/Director.h"
 #include "engine/base/Log.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
 
 namespace {
 constexpr const char* kName = "ZebScrollingMenu";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace headless {
 

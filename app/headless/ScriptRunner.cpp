@@ -8,7 +8,7 @@
 #include "StateLine.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/headless/HeadlessDriver.h"

@@ -12,7 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 #include "engine/director/Transitions.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"

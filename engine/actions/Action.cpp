@@ -92,14 +92,12 @@ Speed* Speed::create(ActionInterval* inner, float speed) {
 bool Speed::init(ActionInterval* inner, float speed) {
     ENGINE_ASSERT(inner != nullptr, "Speed needs an action");
     if (!inner) return false;
-    assignRetained(inner_, inner);
+    inner_ = inner;
     speed_ = speed;
     return true;
 }
 
-Speed::~Speed() {
-    if (inner_) inner_->release();
-}
+Speed::~Speed() = default;
 
 Speed* Speed::clone() const { return create(inner_->clone(), speed_); }
 

@@ -119,10 +119,10 @@ public:
 
     float speed() const { return speed_; }
     void setSpeed(float s) { speed_ = s; }
-    ActionInterval* innerAction() const { return inner_; }
+    ActionInterval* innerAction() const { return inner_.get(); }
 
 private:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
     float speed_ = 1;
 };
 

@@ -5,13 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/nodes/ActionRunner.h"
+
 namespace engine {
 
 class Action;
 class Node;
 
 /// Owns the running actions: steps them each frame in the order they were added, per target.
-class ActionManager {
+class ActionManager final : public ActionRunner {
 public:
     ActionManager();
     ~ActionManager();
@@ -20,15 +22,15 @@ public:
 
     /// Starts the action on the target (both retained while it runs); paused targets wait.
     /// The entry of a target is paused or not when it is created; later adds keep its state.
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(Action* action, Node* target, bool paused) override;
     void removeAllActions();
-    void removeAllActionsFromTarget(Node* target);
-    void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);
-    Action* actionByTag(int tag, const Node* target) const;
-    unsigned numberOfRunningActionsInTarget(const Node* target) const;
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void removeAllActionsFromTarget(Node* target) override;
+    void removeAction(Action* action) override;
+    void removeActionByTag(int tag, Node* target) override;
+    Action* actionByTag(int tag, const Node* target) const override;
+    unsigned numberOfRunningActionsInTarget(const Node* target) const override;
+    void pauseTarget(Node* target) override;
+    void resumeTarget(Node* target) override;
     bool isTargetPaused(const Node* target) const;
     /// Total running actions over all targets.
     size_t size() const;

@@ -46,13 +46,11 @@ float elasticOut(float t, float period) {
 bool ActionEase::init(ActionInterval* inner) {
     ENGINE_ASSERT(inner != nullptr, "an ease needs an interval action");
     if (!inner) return false;
-    assignRetained(inner_, inner);
+    inner_ = inner;
     return ActionInterval::init(inner->duration());
 }
 
-ActionEase::~ActionEase() {
-    if (inner_) inner_->release();
-}
+ActionEase::~ActionEase() = default;
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -69,17 +67,17 @@ void ActionEase::update(float t) { inner_->update(ease(t)); }
 // Power -----------------------------------------------------------------------------------------
 
 float EaseIn::ease(float t) const { return std::pow(t, rate_); }
-ActionInterval* EaseIn::reverse() const { return reversedInto<EaseOut>(inner_, rate_); }
+ActionInterval* EaseIn::reverse() const { return reversedInto<EaseOut>(inner_.get(), rate_); }
 
 float EaseOut::ease(float t) const { return std::pow(t, 1 / rate_); }
-ActionInterval* EaseOut::reverse() const { return reversedInto<EaseIn>(inner_, rate_); }
+ActionInterval* EaseOut::reverse() const { return reversedInto<EaseIn>(inner_.get(), rate_); }
 
 float EaseInOut::ease(float t) const {
     t *= 2;
     if (t < 1) return 0.5f * std::pow(t, rate_);
     return 1.0f - 0.5f * std::pow(2 - t, rate_);
 }
-ActionInterval* EaseInOut::reverse() const { return reversedInto<EaseInOut>(inner_, rate_); }
+ActionInterval* EaseInOut::reverse() const { return reversedInto<EaseInOut>(inner_.get(), rate_); }
 
 // Exponential -----------------------------------------------------------------------------------
 
@@ -87,14 +85,14 @@ float EaseExponentialIn::ease(float t) const {
     return t <= 0 ? 0.0f : std::pow(2.0f, 10 * (t - 1));
 }
 ActionInterval* EaseExponentialIn::reverse() const {
-    return reversedInto<EaseExponentialOut>(inner_);
+    return reversedInto<EaseExponentialOut>(inner_.get());
 }
 
 float EaseExponentialOut::ease(float t) const {
     return t >= 1 ? 1.0f : 1 - std::pow(2.0f, -10 * t);
 }
 ActionInterval* EaseExponentialOut::reverse() const {
-    return reversedInto<EaseExponentialIn>(inner_);
+    return reversedInto<EaseExponentialIn>(inner_.get());
 }
 
 float EaseExponentialInOut::ease(float t) const {
@@ -104,27 +102,27 @@ float EaseExponentialInOut::ease(float t) const {
     return 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
 }
 ActionInterval* EaseExponentialInOut::reverse() const {
-    return reversedInto<EaseExponentialInOut>(inner_);
+    return reversedInto<EaseExponentialInOut>(inner_.get());
 }
 
 // Sine ------------------------------------------------------------------------------------------
 
 float EaseSineIn::ease(float t) const { return 1 - std::cos(t * kPi / 2); }
-ActionInterval* EaseSineIn::reverse() const { return reversedInto<EaseSineOut>(inner_); }
+ActionInterval* EaseSineIn::reverse() const { return reversedInto<EaseSineOut>(inner_.get()); }
 
 float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2); }
-ActionInterval* EaseSineOut::reverse() const { return reversedInto<EaseSineIn>(inner_); }
+ActionInterval* EaseSineOut::reverse() const { return reversedInto<EaseSineIn>(inner_.get()); }
 
 float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1); }
-ActionInterval* EaseSineInOut::reverse() const { return reversedInto<EaseSineInOut>(inner_); }
+ActionInterval* EaseSineInOut::reverse() const { return reversedInto<EaseSineInOut>(inner_.get()); }
 
 // Back ------------------------------------------------------------------------------------------
 
 float EaseBackIn::ease(float t) const { return backIn(t, kBackOvershoot); }
-ActionInterval* EaseBackIn::reverse() const { return reversedInto<EaseBackOut>(inner_); }
+ActionInterval* EaseBackIn::reverse() const { return reversedInto<EaseBackOut>(inner_.get()); }
 
 float EaseBackOut::ease(float t) const { return backOut(t, kBackOvershoot); }
-ActionInterval* EaseBackOut::reverse() const { return reversedInto<EaseBackIn>(inner_); }
+ActionInterval* EaseBackOut::reverse() const { return reversedInto<EaseBackIn>(inner_.get()); }
 
 float EaseBackInOut::ease(float t) const {
     const float s = kBackOvershoot * 1.525f;
@@ -132,7 +130,7 @@ float EaseBackInOut::ease(float t) const {
     if (t < 1) return backIn(t, s) / 2;
     return backOut(t - 1, s) / 2 + 0.5f;
 }
-ActionInterval* EaseBackInOut::reverse() const { return reversedInto<EaseBackInOut>(inner_); }
+ActionInterval* EaseBackInOut::reverse() const { return reversedInto<EaseBackInOut>(inner_.get()); }
 
 // Bounce ----------------------------------------------------------------------------------------
 
@@ -149,32 +147,32 @@ float EaseBounce::bounceTime(float t) {
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
-ActionInterval* EaseBounce::reverse() const { return reversedInto<EaseBounce>(inner_); }
+ActionInterval* EaseBounce::reverse() const { return reversedInto<EaseBounce>(inner_.get()); }
 
 float EaseBounceIn::ease(float t) const { return 1 - EaseBounce::bounceTime(1 - t); }
-ActionInterval* EaseBounceIn::reverse() const { return reversedInto<EaseBounceOut>(inner_); }
+ActionInterval* EaseBounceIn::reverse() const { return reversedInto<EaseBounceOut>(inner_.get()); }
 
 float EaseBounceOut::ease(float t) const { return EaseBounce::bounceTime(t); }
-ActionInterval* EaseBounceOut::reverse() const { return reversedInto<EaseBounceIn>(inner_); }
+ActionInterval* EaseBounceOut::reverse() const { return reversedInto<EaseBounceIn>(inner_.get()); }
 
 float EaseBounceInOut::ease(float t) const {
     if (t < 0.5f) return (1 - EaseBounce::bounceTime(1 - 2 * t)) * 0.5f;
     return EaseBounce::bounceTime(2 * t - 1) * 0.5f + 0.5f;
 }
-ActionInterval* EaseBounceInOut::reverse() const { return reversedInto<EaseBounceInOut>(inner_); }
+ActionInterval* EaseBounceInOut::reverse() const { return reversedInto<EaseBounceInOut>(inner_.get()); }
 
 // Elastic ---------------------------------------------------------------------------------------
 
-ActionInterval* EaseElastic::reverse() const { return reversedInto<EaseElastic>(inner_, period_); }
+ActionInterval* EaseElastic::reverse() const { return reversedInto<EaseElastic>(inner_.get(), period_); }
 
 float EaseElasticIn::ease(float t) const { return elasticIn(t, period_); }
 ActionInterval* EaseElasticIn::reverse() const {
-    return reversedInto<EaseElasticOut>(inner_, period_);
+    return reversedInto<EaseElasticOut>(inner_.get(), period_);
 }
 
 float EaseElasticOut::ease(float t) const { return elasticOut(t, period_); }
 ActionInterval* EaseElasticOut::reverse() const {
-    return reversedInto<EaseElasticIn>(inner_, period_);
+    return reversedInto<EaseElasticIn>(inner_.get(), period_);
 }
 
 float EaseElasticInOut::ease(float t) const {
@@ -185,7 +183,7 @@ float EaseElasticInOut::ease(float t) const {
     return std::pow(2.0f, -10 * t) * std::sin((t - s) * 2 * kPi / period_) * 0.5f + 1;
 }
 ActionInterval* EaseElasticInOut::reverse() const {
-    return reversedInto<EaseElasticInOut>(inner_, period_);
+    return reversedInto<EaseElasticInOut>(inner_.get(), period_);
 }
 
 }  // namespace engine

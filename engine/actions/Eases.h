@@ -21,10 +21,10 @@ public:
     /// The curve: progress in, progress handed to the inner action out.
     virtual float ease(float t) const { return t; }
 
-    ActionInterval* innerAction() const { return inner_; }
+    ActionInterval* innerAction() const { return inner_.get(); }
 
 protected:
-    ActionInterval* inner_ = nullptr;  // retained
+    RefPtr<ActionInterval> inner_;
 };
 
 /// An ease whose curve depends only on t: create and clone come from here.

@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/director/Director.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-Size window() { return Director::instance().winSize(); }
+Size window() { return Input::instance().winSize(); }
 
 /// The phase of a wave that runs `waves` times over the effect.
 float phase(float t, unsigned waves) { return t * kPi * float(waves) * 2; }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
-#include "engine/actions/Grid.h"
+#include "engine/nodes/Grid.h"
 
 namespace engine {
 

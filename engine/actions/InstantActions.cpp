@@ -140,19 +140,17 @@ CallFuncO* CallFuncO::create(Ref* target, ObjectSelector selector, Ref* object) 
 bool CallFuncO::init(Ref* target, ObjectSelector selector, Ref* object) {
     setCallbackTarget(target);
     objectSelector_ = selector;
-    assignRetained(object_, object);
+    object_ = object;
     return true;
 }
 
-CallFuncO::~CallFuncO() {
-    if (object_) object_->release();
-}
+CallFuncO::~CallFuncO() = default;
 
-CallFuncO* CallFuncO::clone() const { return create(callTarget_, objectSelector_, object_); }
+CallFuncO* CallFuncO::clone() const { return create(callTarget_, objectSelector_, object_.get()); }
 
 void CallFuncO::execute() {
-    RefPtr<Ref> keepObject(object_);
-    if (callTarget_ && objectSelector_) (callTarget_->*objectSelector_)(object_);
+    RefPtr<Ref> keepObject(object_.get());
+    if (callTarget_ && objectSelector_) (callTarget_->*objectSelector_)(object_.get());
 }
 
 }  // namespace engine

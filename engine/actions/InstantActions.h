@@ -71,7 +71,7 @@ protected:
     /// Runs the call; the action and its target stay alive during it.
     virtual void execute();
 
-    Ref* callTarget_ = nullptr;  // retained
+    Ref* callTarget_ = nullptr;  // retained (raw: derived call-backs of the game read it)
     CallSelector selector_ = nullptr;
     std::function<void()> function_;
 };
@@ -121,7 +121,7 @@ protected:
 
 private:
     ObjectSelector objectSelector_ = nullptr;
-    Ref* object_ = nullptr;  // retained
+    RefPtr<Ref> object_;
 };
 
 }  // namespace engine

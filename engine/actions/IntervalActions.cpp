@@ -718,19 +718,17 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     ENGINE_ASSERT(action != nullptr, "Repeat needs an action");
     if (!action) return false;
-    assignRetained(inner_, action);
+    inner_ = action;
     times_ = times;
     return ActionInterval::init(action->duration() * static_cast<float>(times));
 }
 
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
-}
+Repeat::~Repeat() = default;
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
 
 Repeat* Repeat::reverse() const {
-    FiniteTimeAction* r = reverseOrLog(inner_, "Repeat");
+    FiniteTimeAction* r = reverseOrLog(inner_.get(), "Repeat");
     return r ? create(r, times_) : nullptr;
 }
 
@@ -780,13 +778,11 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 bool RepeatForever::init(ActionInterval* action) {
     ENGINE_ASSERT(action != nullptr, "RepeatForever needs an action");
     if (!action) return false;
-    assignRetained(inner_, action);
+    inner_ = action;
     return ActionInterval::init(action->duration());
 }
 
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
 

@@ -324,11 +324,11 @@ public:
     void update(float t) override;
     bool isDone() const override;
 
-    FiniteTimeAction* innerAction() const { return inner_; }
+    FiniteTimeAction* innerAction() const { return inner_.get(); }
     unsigned times() const { return times_; }
 
 private:
-    FiniteTimeAction* inner_ = nullptr;
+    RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;
     unsigned completed_ = 0;
     bool innerRunning_ = false;
@@ -348,10 +348,10 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
 
-    ActionInterval* innerAction() const { return inner_; }
+    ActionInterval* innerAction() const { return inner_.get(); }
 
 private:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
 };
 
 }  // namespace engine

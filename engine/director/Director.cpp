@@ -8,19 +8,19 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
-#include "engine/director/Accelerometer.h"
-#include "engine/director/KeypadDispatcher.h"
-#include "engine/director/Scheduler.h"
-#include "engine/director/TouchDispatcher.h"
 #include "engine/director/Transition.h"
-#include "engine/director/View.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/View.h"
+#include "engine/nodes/Scheduler.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Scene.h"
 
 namespace engine {
 
 namespace {
-constexpr Size kDefaultWinSize{320, 480};
 constexpr float kDefaultInterval = 1.0f / 60;
 
 // A scene's whole entry or exit when no transition stands in between.
@@ -42,7 +42,6 @@ struct Director::Request {
 };
 
 struct Director::State {
-    View* view = nullptr;
     Renderer* renderer = nullptr;
     Projection projection = Projection::ThreeD;
     std::vector<RefPtr<Scene>> stack;         // bottom to top
@@ -54,11 +53,9 @@ struct Director::State {
     unsigned long frames = 0;
     float interval = kDefaultInterval;
 
-    Scheduler scheduler;
+    Scheduler& scheduler = Scheduler::shared();
     ActionManager actionManager;
-    TouchDispatcher touchDispatcher;
-    KeypadDispatcher keypadDispatcher;
-    Accelerometer accelerometer;
+    Input& input = Input::instance();
 
     Scene* top() const { return stack.empty() ? nullptr : stack.back().get(); }
     bool inStack(const Scene* s) const {
@@ -82,7 +79,14 @@ Director& Director::instance() {
     return *director;
 }
 
-Director::Director() : s_(std::make_unique<State>()) {}
+Director::Director() : s_(std::make_unique<State>()) {
+    ActionRunner::install(&s_->actionManager);
+    // During a transition only the incoming scene hears the back key and feels the device move:
+    // the outgoing one is leaving.
+    auto staying = [this](const Ref* owner) { return !isInLeavingScene(owner); };
+    s_->input.keypadDispatcher().setAudience(staying);
+    s_->input.accelerometer().setAudience(staying);
+}
 
 Director::~Director() = default;
 
@@ -115,11 +119,7 @@ void Director::resetState() {
 
     s.scheduler.unscheduleAll();
     s.actionManager.removeAllActions();
-    s.touchDispatcher.removeAllDelegates();
-    s.touchDispatcher.setDispatchEvents(true);
-    s.keypadDispatcher.removeAllDelegates();
-    s.accelerometer.removeAllDelegates();
-    if (s.view) s.view->resetInput();
+    s.input.reset();
     s.renderer = nullptr;
     s.paused = false;
     s.animating = true;
@@ -134,24 +134,15 @@ void Director::resetState() {
 
 // View and coordinates ------------------------------------------------------------------------
 
-View* Director::openGLView() const { return s_->view; }
+View* Director::openGLView() const { return s_->input.view(); }
 
-void Director::setOpenGLView(View* view) { s_->view = view; }
+void Director::setOpenGLView(View* view) { s_->input.setView(view); }
 
-Size Director::winSize() const {
-    if (s_->view && s_->view->hasDesignResolution()) return s_->view->designResolutionSize();
-    return kDefaultWinSize;
-}
+Size Director::winSize() const { return s_->input.winSize(); }
 
-Vec2 Director::convertToGL(Vec2 viewPoint) const {
-    if (s_->view) return s_->view->convertToGL(viewPoint);
-    return {viewPoint.x, kDefaultWinSize.height - viewPoint.y};
-}
+Vec2 Director::convertToGL(Vec2 viewPoint) const { return s_->input.convertToGL(viewPoint); }
 
-Vec2 Director::convertToUI(Vec2 glPoint) const {
-    if (s_->view) return s_->view->convertToUI(glPoint);
-    return {glPoint.x, kDefaultWinSize.height - glPoint.y};
-}
+Vec2 Director::convertToUI(Vec2 glPoint) const { return s_->input.convertToUI(glPoint); }
 
 void Director::setProjection(Projection p) { s_->projection = p; }
 
@@ -351,7 +342,7 @@ void Director::startTransition(TransitionScene* transition, bool replacing) {
     s_->stack.emplace_back(in);
     s_->transition = transition;
     transition->begin(out.get(), replacing);
-    s_->touchDispatcher.setDispatchEvents(false);
+    s_->input.touchDispatcher().setDispatchEvents(false);
     transition->onEnter();
     out->onExitTransitionDidStart();
     in->onEnter();
@@ -367,7 +358,7 @@ void Director::finishTransition() {
     }
     t->onExit();
     t->cleanup();
-    s_->touchDispatcher.setDispatchEvents(true);
+    s_->input.touchDispatcher().setDispatchEvents(true);
     if (Scene* in = t->inScene()) in->onEnterTransitionDidFinish();
     t->releaseScenes();
 }
@@ -392,7 +383,8 @@ void Director::mainLoop(float dt) {
     if (!(dt >= 0)) dt = 0;  // negative or NaN from a confused clock
 
     // (1) input queued since the previous frame
-    if (s.view) s.view->deliverQueuedEvents(s.touchDispatcher, s.keypadDispatcher, s.accelerometer);
+    if (View* view = s.input.view())
+        view->deliverQueuedEvents(s.input.touchDispatcher(), s.input.keypadDispatcher(), s.input.accelerometer());
     // (2) scene changes
     applyRequests();
     // (3) functions posted from other threads
@@ -430,11 +422,11 @@ Scheduler& Director::scheduler() { return s_->scheduler; }
 
 ActionManager& Director::actionManager() { return s_->actionManager; }
 
-TouchDispatcher& Director::touchDispatcher() { return s_->touchDispatcher; }
+TouchDispatcher& Director::touchDispatcher() { return s_->input.touchDispatcher(); }
 
-KeypadDispatcher& Director::keypadDispatcher() { return s_->keypadDispatcher; }
+KeypadDispatcher& Director::keypadDispatcher() { return s_->input.keypadDispatcher(); }
 
-Accelerometer& Director::accelerometer() { return s_->accelerometer; }
+Accelerometer& Director::accelerometer() { return s_->input.accelerometer(); }
 
 void Director::setRenderer(Renderer* renderer) { s_->renderer = renderer; }
 

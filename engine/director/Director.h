@@ -1,5 +1,6 @@
 #pragma once
-// The director: the scene stack, the frame loop and the services every node reaches.
+// The director: the scene stack and the frame loop, which drives the input, the scheduler and the
+// action manager below it (and hands them out to code above).
 
 #include <memory>
 #include <vector>

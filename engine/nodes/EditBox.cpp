@@ -6,8 +6,8 @@
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
-#include "engine/director/Director.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Input.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Scale9Sprite.h"
@@ -323,13 +323,13 @@ void EditBox::setTouchEnabled(bool enabled) {
 
 void EditBox::registerTouches() {
     if (registered_) return;
-    Director::instance().touchDispatcher().addTargetedDelegate(this, this, kTouchPriority, true);
+    Input::instance().touchDispatcher().addTargetedDelegate(this, this, kTouchPriority, true);
     registered_ = true;
 }
 
 void EditBox::unregisterTouches() {
     if (!registered_) return;
-    Director::instance().touchDispatcher().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
+    Input::instance().touchDispatcher().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
     registered_ = false;
 }
 

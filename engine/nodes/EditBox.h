@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {

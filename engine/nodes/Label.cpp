@@ -5,8 +5,8 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/Input.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Renderer.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ namespace {
 // is shown at (kept between 1 and 4 so a huge frame cannot ask for enormous pictures).
 float currentRenderScale() {
     float scale = 1;
-    if (View* view = Director::instance().openGLView()) scale = std::max(view->scaleX(), view->scaleY());
+    if (View* view = Input::instance().view()) scale = std::max(view->scaleX(), view->scaleY());
     if (!std::isfinite(scale)) scale = 1;
     return std::clamp(scale, 1.0f, 4.0f);
 }

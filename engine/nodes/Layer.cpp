@@ -1,6 +1,6 @@
 #include "engine/nodes/Layer.h"
 
-#include "engine/director/Director.h"
+#include "engine/input/Input.h"
 #include "engine/nodes/Renderer.h"
 
 namespace engine {
@@ -12,7 +12,7 @@ bool Layer::init() {
     // Position is the bottom-left corner; scaling and rotation pivot around the centre.
     setAnchorPoint(Vec2{0.5f, 0.5f});
     ignoreAnchorPointForPosition(true);
-    setContentSize(Director::instance().winSize());
+    setContentSize(Input::instance().winSize());
     return true;
 }
 
@@ -31,7 +31,7 @@ void Layer::setKeypadEnabled(bool enabled) {
     if (keypadEnabled_ == enabled) return;
     keypadEnabled_ = enabled;
     if (!running_) return;
-    auto& keypad = Director::instance().keypadDispatcher();
+    auto& keypad = Input::instance().keypadDispatcher();
     if (enabled) keypad.addDelegate(this, this);
     else keypad.removeDelegate(this);
 }
@@ -40,33 +40,33 @@ void Layer::setAccelerometerEnabled(bool enabled) {
     if (accelerometerEnabled_ == enabled) return;
     accelerometerEnabled_ = enabled;
     if (!running_) return;
-    auto& accelerometer = Director::instance().accelerometer();
+    auto& accelerometer = Input::instance().accelerometer();
     if (enabled) accelerometer.addDelegate(this, this);
     else accelerometer.removeDelegate(this);
 }
 
 void Layer::registerWithTouchDispatcher() {
-    Director::instance().touchDispatcher().addStandardDelegate(this, this, 0);
+    Input::instance().touchDispatcher().addStandardDelegate(this, this, 0);
 }
 
 void Layer::unregisterWithTouchDispatcher() {
-    auto& touches = Director::instance().touchDispatcher();
+    auto& touches = Input::instance().touchDispatcher();
     touches.removeDelegate(static_cast<TargetedTouchDelegate*>(this));
     touches.removeDelegate(static_cast<StandardTouchDelegate*>(this));
 }
 
 void Layer::onEnter() {
     if (touchEnabled_) registerWithTouchDispatcher();
-    if (keypadEnabled_) Director::instance().keypadDispatcher().addDelegate(this, this);
-    if (accelerometerEnabled_) Director::instance().accelerometer().addDelegate(this, this);
+    if (keypadEnabled_) Input::instance().keypadDispatcher().addDelegate(this, this);
+    if (accelerometerEnabled_) Input::instance().accelerometer().addDelegate(this, this);
     Node::onEnter();
 }
 
 void Layer::onExit() {
     // Unregistering always (not only when enabled) also covers a subclass that registered by hand.
     unregisterWithTouchDispatcher();
-    Director::instance().keypadDispatcher().removeDelegate(this);
-    Director::instance().accelerometer().removeDelegate(this);
+    Input::instance().keypadDispatcher().removeDelegate(this);
+    Input::instance().accelerometer().removeDelegate(this);
     Node::onExit();
 }
 
@@ -94,7 +94,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 bool LayerColor::init() { return init(Color4B{0, 0, 0, 0}); }
 
 bool LayerColor::init(const Color4B& color) {
-    const Size win = Director::instance().winSize();
+    const Size win = Input::instance().winSize();
     return init(color, win.width, win.height);
 }
 

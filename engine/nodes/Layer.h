@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "engine/director/Accelerometer.h"
-#include "engine/director/KeypadDispatcher.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {

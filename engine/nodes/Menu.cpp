@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
-#include "engine/director/Director.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Input.h"
+#include "engine/input/Touch.h"
 
 namespace engine {
 
@@ -42,7 +42,7 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
     enabled_ = true;
     state_ = MenuState::Waiting;
     selectedItem_ = nullptr;
-    const Size win = Director::instance().winSize();
+    const Size win = Input::instance().winSize();
     setPosition(Vec2{win.width / 2, win.height / 2});
     int z = 0;
     for (MenuItem* item : items) {
@@ -78,7 +78,7 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
 }
 
 void Menu::registerWithTouchDispatcher() {
-    Director::instance().touchDispatcher().addTargetedDelegate(this, this, kMenuHandlerPriority, true);
+    Input::instance().touchDispatcher().addTargetedDelegate(this, this, kMenuHandlerPriority, true);
 }
 
 MenuItem* Menu::itemForTouch(Touch* touch) {

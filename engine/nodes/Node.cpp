@@ -2,20 +2,37 @@
 
 #include <algorithm>
 
-#include "engine/actions/ActionManager.h"
-#include "engine/actions/Grid.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/ActionRunner.h"
+#include "engine/nodes/Grid.h"
+#include "engine/nodes/Scheduler.h"
 
 namespace engine {
 
 namespace {
 uint64_t g_nextArrival = 0;
 
-Scheduler& scheduler() { return Director::instance().scheduler(); }
-ActionManager& actions() { return Director::instance().actionManager(); }
+Scheduler& scheduler() { return Scheduler::shared(); }
+
+// Stands in until the director installs its action manager: nothing can be running yet.
+class NoActionRunner final : public ActionRunner {
+public:
+    void addAction(Action*, Node*, bool) override { log("Node: no action manager is installed; the action does not run"); }
+    void removeAllActionsFromTarget(Node*) override {}
+    void removeAction(Action*) override {}
+    void removeActionByTag(int, Node*) override {}
+    Action* actionByTag(int, const Node*) const override { return nullptr; }
+    unsigned numberOfRunningActionsInTarget(const Node*) const override { return 0; }
+    void pauseTarget(Node*) override {}
+    void resumeTarget(Node*) override {}
+};
+
+ActionRunner& actions() {
+    static NoActionRunner none;
+    ActionRunner* runner = ActionRunner::current();
+    return runner ? *runner : none;
+}
 
 // Runs fn on a snapshot of the children, each retained, so that fn may remove any of them.
 template <class Fn>

@@ -5,8 +5,8 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/Input.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Renderer.h"
 
@@ -20,13 +20,13 @@ NodeCapture::NodeCapture() = default;
 NodeCapture::~NodeCapture() = default;
 
 float NodeCapture::density() {
-    const View* view = Director::instance().openGLView();
+    const View* view = Input::instance().view();
     if (!view) return 1;
     return std::clamp(std::max(view->scaleX(), view->scaleY()), 1.0f, kMaxDensity);
 }
 
 Texture* NodeCapture::take(Node& node, const AffineTransform& parentToWindow, bool withoutGrid) {
-    const Size win = Director::instance().winSize();
+    const Size win = Input::instance().winSize();
     const float s = density();
     const int w = std::max(1, int(std::ceil(win.width * s)));
     const int h = std::max(1, int(std::ceil(win.height * s)));

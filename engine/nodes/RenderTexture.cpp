@@ -7,10 +7,7 @@
 #include "engine/assets/PictureHeader.h"
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/director/View.h"
 #include "engine/nodes/Renderer.h"
-#include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 
 namespace engine {
@@ -140,25 +137,6 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha) cons
     const bool ok = withAlpha ? tex->image().straightAlpha().savePNG(path, true) : tex->image().savePNG(path, false);
     if (!ok) log("RenderTexture: cannot save '%s'", path.c_str());
     return ok;
-}
-
-// The whole frame ------------------------------------------------------------------------------
-
-std::optional<Image> captureScreen() {
-    Director& director = Director::instance();
-    if (Renderer* renderer = director.renderer()) {
-        if (auto frame = renderer->captureFrame()) return frame;
-    }
-    Scene* scene = director.runningScene();
-    if (!scene) return std::nullopt;
-    View* view = director.openGLView();
-    const Size win = director.winSize();
-    const Size frame = view ? view->frameSize() : win;
-    auto target = createRenderTarget(int(frame.width), int(frame.height));
-    if (!target) return std::nullopt;
-    target->clear(Color4B{0, 0, 0, 255});
-    scene->visit(target->renderer(), view ? view->windowToFrameTransform() : AffineTransform::identity());
-    return target->pixels();
 }
 
 }  // namespace engine

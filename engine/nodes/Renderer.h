@@ -75,8 +75,14 @@ public:
     virtual std::optional<Image> pixels() = 0;
 };
 
-/// A new W x H target (drawn by SDL's software renderer, which needs no video driver or GPU);
-/// null (logged) when the size is not positive or too large, or the memory cannot be had.
+/// Makes render targets; a platform installs one at start-up, as it gives the director its
+/// renderer and installs the text rasterizer.
+using RenderTargetFactory = std::unique_ptr<RenderTarget> (*)(int widthPixels, int heightPixels);
+/// Null takes it away.
+void installRenderTargetFactory(RenderTargetFactory factory);
+
+/// A new W x H target from the installed factory; null (logged) when none is installed, the
+/// size is not positive or too large, or the memory cannot be had.
 std::unique_ptr<RenderTarget> createRenderTarget(int widthPixels, int heightPixels);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/nodes/Scene.h"
 
-#include "engine/director/Director.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ bool Scene::init() {
     // Pivot at the centre for scaling and rotating, while position stays the bottom-left corner.
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::instance().winSize());
+    setContentSize(Input::instance().winSize());
     return true;
 }
 

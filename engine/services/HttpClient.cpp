@@ -12,7 +12,7 @@
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 
 namespace engine {
 
@@ -30,13 +30,9 @@ const char* httpMethodName(HttpMethod method) {
 
 HttpRequest* HttpRequest::create() { return createAutoreleased<HttpRequest>(); }
 
-HttpRequest::~HttpRequest() {
-    if (target_) target_->release();
-}
+HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::setResponseCallback(Ref* target, HttpSelector selector) {
-    if (target) target->retain();
-    if (target_) target_->release();
     target_ = target;
     selector_ = selector;
 }
@@ -44,14 +40,11 @@ void HttpRequest::setResponseCallback(Ref* target, HttpSelector selector) {
 HttpResponse* HttpResponse::create(HttpRequest* request) {
     return createAutoreleasedWith<HttpResponse>([request](HttpResponse& r) {
         r.request_ = request;
-        if (request) request->retain();
         return true;
     });
 }
 
-HttpResponse::~HttpResponse() {
-    if (request_) request_->release();
-}
+HttpResponse::~HttpResponse() = default;
 
 // The worker ---------------------------------------------------------------------------------------
 

@@ -46,7 +46,7 @@ public:
 
     /// The target is retained until the completion runs (or the request goes).
     void setResponseCallback(Ref* target, HttpSelector selector);
-    Ref* target() const { return target_; }
+    Ref* target() const { return target_.get(); }
     HttpSelector selector() const { return selector_; }
 
 private:
@@ -55,7 +55,7 @@ private:
     std::vector<std::string> headers_;
     std::string body_;
     std::string tag_;
-    Ref* target_ = nullptr;  // retained
+    RefPtr<Ref> target_;
     HttpSelector selector_ = nullptr;
 };
 
@@ -65,7 +65,7 @@ public:
     static HttpResponse* create(HttpRequest* request);
     ~HttpResponse() override;
 
-    HttpRequest* request() const { return request_; }
+    HttpRequest* request() const { return request_.get(); }
     /// The HTTP status; 0 when no reply arrived (refused, timed out, reset before the status).
     long responseCode() const { return code_; }
     bool isSucceed() const { return succeeded_; }
@@ -79,7 +79,7 @@ public:
     void setErrorBuffer(std::string error) { error_ = std::move(error); }
 
 private:
-    HttpRequest* request_ = nullptr;  // retained
+    RefPtr<HttpRequest> request_;
     long code_ = 0;
     bool succeeded_ = false;
     std::string body_;

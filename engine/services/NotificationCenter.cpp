@@ -5,7 +5,7 @@
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 
 namespace engine {
 

@@ -8,9 +8,9 @@
 #include "EngineTest.h"
 #include "director_support.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 #include "engine/director/Transition.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 
 using namespace engine;
 using directortest::Journal;

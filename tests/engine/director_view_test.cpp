@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "EngineTest.h"
-#include "engine/director/Accelerometer.h"
+#include "engine/input/Accelerometer.h"
 #include "engine/director/Director.h"
-#include "engine/director/KeypadDispatcher.h"
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
-#include "engine/director/View.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Scene.h"
 
 using namespace engine;

@@ -4,8 +4,8 @@
 
 #include "EngineTest.h"
 #include "engine/director/Director.h"
-#include "engine/director/Touch.h"
-#include "engine/director/View.h"
+#include "engine/input/Touch.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/headless/HeadlessDriver.h"

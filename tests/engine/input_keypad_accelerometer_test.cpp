@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/director/Accelerometer.h"
-#include "engine/director/KeypadDispatcher.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Scene.h"

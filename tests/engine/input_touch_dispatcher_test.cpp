@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace {
 

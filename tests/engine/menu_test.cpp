@@ -9,9 +9,9 @@
 
 #include "EngineTest.h"
 #include "engine/base/Value.h"
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
-#include "engine/director/View.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItem.h"

@@ -8,7 +8,7 @@
 
 #include "EngineTest.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 #include "engine/nodes/Node.h"
 
 using namespace engine;

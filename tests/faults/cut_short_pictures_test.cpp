@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include "engine/EngineTest.h"
-#include "engine/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 
@@ -50,7 +50,7 @@ protected:
         EngineTest::TearDown();
     }
     const std::string& folder() const { return scratch_.path(); }
-    enginetest::ScratchFolder scratch_;
+    testsupport::ScratchFolder scratch_;
     std::string previous_;
 };
 

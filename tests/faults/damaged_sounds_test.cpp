@@ -24,8 +24,8 @@
 #endif
 
 #include "engine/EngineTest.h"
-#include "engine/ScratchFolder.h"
-#include "engine/Polling.h"
+#include "support/ScratchFolder.h"
+#include "support/Polling.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SoundHeader.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-using enginetest::within;  // the dummy driver plays in real time
+using testsupport::within;  // the dummy driver plays in real time
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -234,7 +234,7 @@ protected:
 
     SdlAudioDevice* device_ = nullptr;
     const std::string& folder() const { return scratch_.path(); }
-    enginetest::ScratchFolder scratch_;
+    testsupport::ScratchFolder scratch_;
     std::string previous_;
 };
 

@@ -16,13 +16,14 @@
 
 #include "ChildProcess.h"
 #include "engine/EngineTest.h"
-#include "engine/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture.h"
 #include "engine/base/Random.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/services/UserDefaults.h"
 
 namespace {
@@ -78,6 +79,7 @@ class DiskFaultTest : public enginetest::EngineTest, public ::testing::WithParam
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        engine::OffscreenCanvas::installForNodes();  // the pictures are render textures, as a platform makes them
         ASSERT_TRUE(scratch_.make("disk-faults"));
         ::chmod(folder().c_str(), 0755);  // the unprivileged child may look inside
         FileUtils::instance().setWritablePath(folder());
@@ -105,7 +107,7 @@ protected:
     }
 
     const std::string& folder() const { return scratch_.path(); }
-    enginetest::ScratchFolder scratch_;
+    testsupport::ScratchFolder scratch_;
 };
 
 TEST_P(DiskFaultTest, TheWriteFailsLoudlyAndTheFileBeforeItStaysWhole) {

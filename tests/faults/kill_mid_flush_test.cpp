@@ -13,7 +13,7 @@
 
 #include "ChildProcess.h"
 #include "engine/EngineTest.h"
-#include "engine/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/services/UserDefaults.h"
 
@@ -49,7 +49,7 @@ protected:
     }
 
     const std::string& folder() const { return scratch_.path(); }
-    enginetest::ScratchFolder scratch_;
+    testsupport::ScratchFolder scratch_;
 };
 
 TEST_F(KillMidFlushTest, TheStoredAddressSurvivesAKillAtAnyPointOfAFlush) {

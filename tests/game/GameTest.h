@@ -24,6 +24,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/services/SoundEngine.h"
+#include "support/DesignPoint.h"
 
 namespace gametest {
 
@@ -86,7 +87,7 @@ protected:
         const engine::Size s = node->contentSize();
         return node->convertToWorldSpace(engine::Vec2{s.width / 2, s.height / 2});
     }
-    void tapDesign(float x, float y) { driver.tap(Layout::designPoint(x, y)); }
+    void tapDesign(float x, float y) { driver.tap(designPoint(x, y)); }
 
     /// The scene change just asked for is a fade through black of that length (the change
     /// begins on the next frame, which runs here when it has not begun yet).

@@ -8,7 +8,7 @@
 #include "BathView.h"
 #include "GameTest.h"
 #include "MainScreen.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/services/JavaSide.h"
 
 namespace {

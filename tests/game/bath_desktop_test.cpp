@@ -18,7 +18,6 @@
 
 namespace {
 
-using bathtest::d;
 using bathtest::isFault;
 
 /// The picture holds a scene, not a blank or one-colour window: many colours, little black.
@@ -56,7 +55,7 @@ protected:
 
     // Where the mouse goes, read when the step acts ------------------------------------------------
     static Where design(float x, float y) {
-        return [x, y] { return d(x, y); };
+        return [x, y] { return designPoint(x, y); };
     }
     static std::vector<Where> design(const std::vector<engine::Vec2>& points) {
         std::vector<Where> list;
@@ -109,7 +108,7 @@ protected:
             steps.push_back(check(
                 [this] {
                     return scene()->holdingItem == 1 &&
-                           std::fabs(scene()->handPlate->positionX() - d(100, 600).x) < 0.5f;
+                           std::fabs(scene()->handPlate->positionX() - designPoint(100, 600).x) < 0.5f;
                 },
                 [] {}, what));
             append(steps, glideTo(besides([this] { return scene()->handPlate; }, 20, 0), 12, what));

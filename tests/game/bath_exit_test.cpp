@@ -11,7 +11,6 @@
 namespace {
 
 using bathtest::BathTest;
-using bathtest::d;
 
 class BathExitTest : public BathTest {
 protected:
@@ -132,7 +131,7 @@ TEST_F(BathExitTest, LeavingMidStageLeavesNoLoopingSoundBehind) {
                 sendHome();
                 driver.frame();
                 // A finger still moving as the bath goes: its move reaches the leaving scene.
-                if (m.fingerDown) driver.move(1, d(m.nextMove.x, m.nextMove.y));
+                if (m.fingerDown) driver.move(1, designPoint(m.nextMove.x, m.nextMove.y));
             } else {
                 leaveThroughMenu();
             }
@@ -152,7 +151,7 @@ TEST_F(BathExitTest, ATouchTakenAwayByTheSystemEndsLikeALiftedFinger) {
     down(200, 635);
     move(255, 530);
     ASSERT_EQ(loopsPlaying(), std::vector<std::string>{"Ear Buds.ogg"});
-    driver.cancel(1, d(255, 530));
+    driver.cancel(1, designPoint(255, 530));
     driver.frame();
     EXPECT_TRUE(loopsPlaying().empty());
     EXPECT_EQ(bath->dragStarted, 0);
@@ -163,7 +162,7 @@ TEST_F(BathExitTest, ATouchTakenAwayByTheSystemEndsLikeALiftedFinger) {
     openPanel();
     pressTool(kToolSponge);
     move(230, 460);
-    driver.cancel(1, d(230, 460));
+    driver.cancel(1, designPoint(230, 460));
     driver.frame();
     EXPECT_EQ(bath->pickedTool, 0);
     EXPECT_TRUE(loopsPlaying().empty());

@@ -10,7 +10,6 @@
 namespace {
 
 using bathtest::BathTest;
-using bathtest::d;
 
 std::string lookFrame(int n) { return "char1_looking_around_exp" + std::to_string(n) + ".png"; }
 

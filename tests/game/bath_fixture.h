@@ -29,9 +29,6 @@ inline bool isFault(const std::string& line) {
     return false;
 }
 
-/// Design point (x, y) in window points.
-inline engine::Vec2 d(float x, float y) { return Layout::designPoint(x, y); }
-
 class BathTest : public gametest::GameTest {
 protected:
     /// The bath opened over the launched game, with the given completion flags already set.
@@ -59,10 +56,10 @@ protected:
     }
 
     // Touches at design points, each followed by the frame that delivers it.
-    void down(float x, float y, int id = 1) { driver.down(id, d(x, y)); driver.frame(); }
-    void move(float x, float y, int id = 1) { driver.move(id, d(x, y)); driver.frame(); }
-    void up(float x, float y, int id = 1) { driver.up(id, d(x, y)); driver.frame(); }
-    void drag(float x1, float y1, float x2, float y2, double seconds) { driver.drag(d(x1, y1), d(x2, y2), seconds); }
+    void down(float x, float y, int id = 1) { driver.down(id, designPoint(x, y)); driver.frame(); }
+    void move(float x, float y, int id = 1) { driver.move(id, designPoint(x, y)); driver.frame(); }
+    void up(float x, float y, int id = 1) { driver.up(id, designPoint(x, y)); driver.frame(); }
+    void drag(float x1, float y1, float x2, float y2, double seconds) { driver.drag(designPoint(x1, y1), designPoint(x2, y2), seconds); }
     /// A touch landing on the middle of a node, wherever it is drawn.
     void downOn(const engine::Node* node, int id = 1) { driver.down(id, centreOf(node)); driver.frame(); }
 
@@ -144,11 +141,11 @@ protected:
         move(200, 635);
         up(200, 635);
         const engine::Vec2 spots[] = {{255, 530}, {365, 380}, {515, 380}, {515, 650}};
-        engine::Vec2 stick = d(200, 635);
+        engine::Vec2 stick = designPoint(200, 635);
         for (engine::Vec2 s : spots) {
-            driver.drag(stick, d(s.x, s.y), 0.3);
-            driver.drag(d(s.x, s.y), d(s.x + 2, s.y + 2), 1.2);
-            stick = d(s.x + 2, s.y + 2);
+            driver.drag(stick, designPoint(s.x, s.y), 0.3);
+            driver.drag(designPoint(s.x, s.y), designPoint(s.x + 2, s.y + 2), 1.2);
+            stick = designPoint(s.x + 2, s.y + 2);
         }
         driver.advance(0.5);
     }

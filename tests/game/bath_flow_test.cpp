@@ -9,7 +9,6 @@
 namespace {
 
 using bathtest::BathTest;
-using bathtest::d;
 using bathtest::expectNear;
 using bathtest::isFault;
 
@@ -109,7 +108,7 @@ TEST_F(BathTest, ClothesLetGoElsewhereFlyBackAndComeBackHalfASecondLater) {
     EXPECT_TRUE(bath->isTouchEnabled());
     EXPECT_TRUE(bath->cloth->isVisible());
     EXPECT_TRUE(parked(bath->clothDrag));
-    expectNear(bath->handIndicator->position(), d(480, 360));
+    expectNear(bath->handIndicator->position(), designPoint(480, 360));
     EXPECT_EQ(bath->bathStage, kStageClothesOn);
     EXPECT_EQ(bath->machineDoor->pictureName(), "washing_machine_open.png");
 
@@ -133,7 +132,7 @@ TEST_F(BathTest, TheShowerRunsFourSecondsThenATapBringsThePanelAndAsksForTheAdOn
     EXPECT_EQ(bath->bathStage, kStageBusy);
     EXPECT_FALSE(bath->isTouchEnabled());
     EXPECT_EQ(loopsPlaying(), std::vector<std::string>{"Shower.m4a"});
-    expectNear(bath->showerParticle->position(), d(330, 915));
+    expectNear(bath->showerParticle->position(), designPoint(330, 915));
     driver.advance(3.9);
     EXPECT_EQ(bath->bathStage, kStageBusy);
     driver.advance(0.2);
@@ -147,13 +146,13 @@ TEST_F(BathTest, TheShowerRunsFourSecondsThenATapBringsThePanelAndAsksForTheAdOn
     EXPECT_EQ(count(javaCalls(), "showAdDialog"), 1);
     EXPECT_EQ(fully_finished_tool[kTaskFirstShower], 1);
     EXPECT_TRUE(loopsPlaying().empty());
-    expectNear(bath->showerParticle->position(), d(33000, 91500));
+    expectNear(bath->showerParticle->position(), designPoint(33000, 91500));
     EXPECT_FALSE(bath->nextButton->isVisible());
     // The second tap started the slide again: it settles 0.8 s after it.
     driver.advance(0.85);
     EXPECT_EQ(bath->bathStage, kStagePanel);
     EXPECT_TRUE(bath->nextButton->isVisible());
-    expectNear(bath->panelLayer->position(), d(600, 0));
+    expectNear(bath->panelLayer->position(), designPoint(600, 0));
     EXPECT_TRUE(parked(bath->washingMachine));
 
     // A tap on the shower with the panel in use does nothing.
@@ -167,7 +166,7 @@ TEST_F(BathTest, TheRinseFinishesTheSoapAndTheShowerRunsUntilTappedOff) {
     openPanel();
     useTool(kToolSoap, soapSpots());
     ASSERT_EQ(bath->bathStage, kStageBubbles);
-    expectNear(bath->handIndicator->position(), d(460, 980));
+    expectNear(bath->handIndicator->position(), designPoint(460, 980));
     showerTap();
     EXPECT_EQ(fully_finished_tool[kTaskSoap], 1);
     EXPECT_EQ(bath->bathStage, kStageBusy);

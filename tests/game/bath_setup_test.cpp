@@ -8,7 +8,6 @@
 namespace {
 
 using bathtest::BathTest;
-using bathtest::d;
 using bathtest::expectNear;
 
 constexpr const char* kDirtyVoice = "Hey while returning back i have got Dirty.ogg";
@@ -25,12 +24,12 @@ TEST_F(BathTest, AFreshBathOpensDirtyWithTheHandOnTheClothesAndThePanelAway) {
     EXPECT_TRUE(bath->cloth->isVisible());
     EXPECT_EQ(bath->cloth->pictureName(), "Wash-Cloth_char1.png");
     EXPECT_EQ(bath->faceSprite->pictureName(), "char1_sad_face.png");
-    expectNear(bath->handIndicator->position(), d(480, 360));
-    expectNear(bath->panelLayer->position(), d(1000, 0));
+    expectNear(bath->handIndicator->position(), designPoint(480, 360));
+    expectNear(bath->panelLayer->position(), designPoint(1000, 0));
     EXPECT_FALSE(bath->nextButton->isVisible());
     EXPECT_FALSE(bath->prevButton->isVisible());
     EXPECT_TRUE(parked(bath->combUse));
-    expectNear(bath->combUse->position(), d(20000, 20000));
+    expectNear(bath->combUse->position(), designPoint(20000, 20000));
     EXPECT_FALSE(bath->toolTip->isVisible()) << "only its box is used";
     // Thorns 1, 3 and 5 grow the other way.
     for (int k = 0; k < 5; ++k) EXPECT_EQ(bath->thorns[k]->isFlipX(), k % 2 == 0) << "thorn " << k + 1;
@@ -97,7 +96,7 @@ TEST_F(BathTest, TheNodesStandWhereTheSceneDrawsThem) {
         ASSERT_NE(r.node, nullptr);
         EXPECT_EQ(r.node->pictureName(), r.picture);
         EXPECT_EQ(r.node->parent(), r.parent);
-        expectNear(r.node->position(), d(r.at.x, r.at.y));
+        expectNear(r.node->position(), designPoint(r.at.x, r.at.y));
         const float sx = r.scale == Axis ? w : r.scale == Base ? m : 1;
         const float sy = r.scale == Axis ? h : r.scale == Base ? m : 1;
         EXPECT_FLOAT_EQ(r.node->scaleX(), r.factorX * sx);
@@ -112,11 +111,11 @@ TEST_F(BathTest, TheNodesStandWhereTheSceneDrawsThem) {
     EXPECT_FLOAT_EQ(bath->earLayer->scaleX(), 0);
     EXPECT_EQ(bath->earLayer->zOrder(), 10);
     EXPECT_FLOAT_EQ(bath->nailLayer->scaleY(), 0);
-    EXPECT_FLOAT_EQ(bath->panelLayer->contentSize().width, d(60, 0).x);
+    EXPECT_FLOAT_EQ(bath->panelLayer->contentSize().width, designPoint(60, 0).x);
     EXPECT_FLOAT_EQ(bath->panelLayer->contentSize().height, Layout::winSize().height);
-    expectNear(bath->toolMenus[kToolInsectTweezers - 1]->position(), {d(30, 0).x, Layout::winSize().height - d(0, 360).y});
+    expectNear(bath->toolMenus[kToolInsectTweezers - 1]->position(), {designPoint(30, 0).x, Layout::winSize().height - designPoint(0, 360).y});
     EXPECT_EQ(bath->showerParticle->zOrder(), 8);
-    expectNear(bath->showerParticle->position(), d(33000, 91500));
+    expectNear(bath->showerParticle->position(), designPoint(33000, 91500));
 }
 
 TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
@@ -150,13 +149,13 @@ TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
         EXPECT_EQ(count(startedEffects(), kDirtyVoice), c.voice ? 1 : 0);
         EXPECT_EQ(bath->cloth->isVisible(), c.done.empty());
         EXPECT_EQ(parked(bath->tub), c.tubGone);
-        expectNear(bath->panelLayer->position(), d(c.panelIn ? 600 : 1000, 0));
+        expectNear(bath->panelLayer->position(), designPoint(c.panelIn ? 600 : 1000, 0));
         EXPECT_EQ(bath->nextButton->isVisible(), c.panelIn);
         EXPECT_EQ(parked(bath->washingMachine), c.panelIn);
         EXPECT_EQ(parked(bath->machineDoor), c.panelIn);
         if (c.stage == kStageShowerReady) {
             // Wiggling beside the shower button.
-            expectNear(bath->handIndicator->position(), d(460, 980));
+            expectNear(bath->handIndicator->position(), designPoint(460, 980));
             EXPECT_EQ(bath->handIndicator->rotation(), 0);
         }
         if (c.panelIn) {
@@ -188,7 +187,7 @@ TEST_F(BathTest, WithAllTenTasksDoneTheDrawerOpensOnTheFirstFrameAndTheMenuButto
     EXPECT_EQ(bath->menuItem->fetchRunAction(), 1u);
     driver.advance(0.4);
     EXPECT_EQ(bath->isSettingOpen, 1);
-    expectNear(bath->menuButton->position(), d(130, 780));
+    expectNear(bath->menuButton->position(), designPoint(130, 780));
     const float m = Layout::baseScale();
     float smallest = m, largest = 0;
     for (int i = 0; i < 60; ++i) {

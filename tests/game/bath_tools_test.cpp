@@ -10,7 +10,6 @@
 namespace {
 
 using bathtest::BathTest;
-using bathtest::d;
 using bathtest::expectNear;
 
 /// The task-finished voice lines heard (one of two, at random).
@@ -74,7 +73,7 @@ TEST_F(BathTest, AToolLeavesThePanelOnItsFirstMoveAndItsButtonComesBackAfterTheF
     move(500, 700);
     EXPECT_FALSE(bath->toolMenus[kToolInsectTweezers - 1]->isVisible());
     EXPECT_FALSE(bath->settingButton->isVisible()) << "the chrome hides while a tool is out";
-    expectNear(bath->tweezers1Use->position(), d(500, 700));
+    expectNear(bath->tweezers1Use->position(), designPoint(500, 700));
     up(500, 700);
     EXPECT_TRUE(bath->settingButton->isVisible());
     driver.advance(0.45);
@@ -82,7 +81,7 @@ TEST_F(BathTest, AToolLeavesThePanelOnItsFirstMoveAndItsButtonComesBackAfterTheF
     driver.advance(0.1);
     EXPECT_TRUE(bath->toolMenus[kToolInsectTweezers - 1]->isVisible());
     EXPECT_TRUE(parked(bath->tweezers1Use));
-    expectNear(bath->tweezers1Use->position(), d(20000, 20000));
+    expectNear(bath->tweezers1Use->position(), designPoint(20000, 20000));
 }
 
 TEST_F(BathTest, EitherIceButtonPicksTheIceAndOnlyTheCubeLeavesThePanel) {
@@ -94,7 +93,7 @@ TEST_F(BathTest, EitherIceButtonPicksTheIceAndOnlyTheCubeLeavesThePanel) {
         move(500, 700);
         EXPECT_TRUE(bath->toolMenus[kToolIcePlate - 1]->isVisible()) << "the plate stays";
         EXPECT_FALSE(bath->toolMenus[kToolIceCube - 1]->isVisible());
-        expectNear(bath->iceUse->position(), d(500, 700));
+        expectNear(bath->iceUse->position(), designPoint(500, 700));
         up(500, 700);
         EXPECT_EQ(bath->lastTool, kToolIcePlate);
         driver.advance(0.6);
@@ -110,7 +109,7 @@ TEST_F(BathTest, ASecondFingerOnAnotherButtonLeavesTheToolInTheHandPicked) {
     downOn(bath->toolItems[kToolSponge - 1], 2);  // the sponge, with a second finger
     EXPECT_EQ(bath->pickedTool, kToolSoap);
     move(400, 590);
-    expectNear(bath->soapUse->position(), d(400, 590));
+    expectNear(bath->soapUse->position(), designPoint(400, 590));
     EXPECT_TRUE(parked(bath->spongeUse));
     EXPECT_TRUE(bath->toolMenus[kToolSponge - 1]->isVisible()) << "the sponge never left";
     up(400, 590);
@@ -185,10 +184,10 @@ TEST_F(BathTest, AFinishedToolOnlyFollowsTheFingerAndFliesBack) {
     fully_finished_tool[kTaskHair] = 1;
     pressTool(kToolComb);
     move(220, 750);
-    expectNear(bath->combUse->position(), d(220, 750));
+    expectNear(bath->combUse->position(), designPoint(220, 750));
     EXPECT_EQ(count(startedEffects(), "comb.ogg"), 0);
     EXPECT_EQ(bath->hairDirtRemoved[0], 0);
-    expectNear(bath->hairDirt[0]->position(), d(220, 750));
+    expectNear(bath->hairDirt[0]->position(), designPoint(220, 750));
     up(220, 750);
     driver.advance(0.6);
     EXPECT_TRUE(parked(bath->combUse));
@@ -201,7 +200,7 @@ TEST_F(BathTest, EachTaskEndMakesItsOwnBurstAndTheSceneKeepsTheLatest) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->parent(), bath);
     EXPECT_EQ(first->zOrder(), 25);
-    expectNear(first->position(), d(310, 512));
+    expectNear(first->position(), designPoint(310, 512));
     iceAll();
     EXPECT_NE(bath->finishParticle, first);
     EXPECT_EQ(first->parent(), bath) << "the first one ends by itself";
@@ -213,7 +212,7 @@ TEST_F(BathTest, TheCombTakesOnePieceAMoveAndFinishesAtTheSixth) {
     openPanel();
     pressTool(kToolComb);
     move(500, 700);
-    expectNear(bath->handIndicator->position(), d(135, 790));
+    expectNear(bath->handIndicator->position(), designPoint(135, 790));
     EXPECT_TRUE(bath->handIndicator->isFlipX());
     const float opacities[] = {215, 175, 135, 95, 55, 15};
     const engine::Vec2 pieces[] = {{220, 750}, {270, 770}, {300, 830}, {350, 820}, {400, 820}, {450, 760}};
@@ -238,13 +237,13 @@ TEST_F(BathTest, ThePieceAlreadyFallingIsSkippedForTheNextOneUnderTheFinger) {
     move(500, 700);
     // (245, 760) lies on pieces 1 and 2. Two moves in one frame: the first piece is still there,
     // falling, when the second move comes.
-    driver.move(1, d(245, 760));
-    driver.move(1, d(245, 760));
+    driver.move(1, designPoint(245, 760));
+    driver.move(1, designPoint(245, 760));
     driver.frame();
     EXPECT_EQ(bath->hairDirtRemoved[0], 1);
     EXPECT_EQ(bath->hairDirtRemoved[1], 1);
     EXPECT_EQ(count(startedEffects(), "comb.ogg"), 2);
-    driver.move(1, d(245, 760));
+    driver.move(1, designPoint(245, 760));
     driver.frame();
     EXPECT_EQ(count(startedEffects(), "comb.ogg"), 0) << "nothing left under the finger";
 }
@@ -293,10 +292,10 @@ TEST_F(BathTest, ThePlateTakesTheInsectsAndTheLastOneEndsTheBuzzing) {
         move(grabs[k].x, grabs[k].y);
         ASSERT_EQ(bath->holdingItem, 1);
         driver.advance(0.6);
-        expectNear(bath->handPlate->position(), d(100, 600));
+        expectNear(bath->handPlate->position(), designPoint(100, 600));
         move(180, 600);  // just outside the plate
         EXPECT_EQ(bath->holdingItem, 1);
-        expectNear(bath->heldItem->position(), d(230, 640));
+        expectNear(bath->heldItem->position(), designPoint(230, 640));
         move(120, 600);
         EXPECT_EQ(bath->holdingItem, 0);
         EXPECT_EQ(fully_finished_tool[kTaskInsects], k == 2 ? 1 : 0);
@@ -373,7 +372,7 @@ TEST_F(BathTest, TheSoapLeavesBubblesPlaysItsBurstOnceAndPointsAtTheShower) {
     pressTool(kToolSoap);
     move(500, 700);
     EXPECT_EQ(bath->soapWorkPending, 1);
-    expectNear(bath->handIndicator->position(), d(200, 590));
+    expectNear(bath->handIndicator->position(), designPoint(200, 590));
     for (engine::Vec2 p : soapSpots()) move(p.x, p.y);
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(bath->soapBubbles[k]->isVisible());
     auto heard = startedEffects();
@@ -387,14 +386,14 @@ TEST_F(BathTest, TheSoapLeavesBubblesPlaysItsBurstOnceAndPointsAtTheShower) {
     up(340, 650);
     EXPECT_EQ(bath->bathStage, kStageBubbles);
     EXPECT_FALSE(bath->handIndicator->isFlipX());
-    expectNear(bath->handIndicator->position(), d(460, 980));
+    expectNear(bath->handIndicator->position(), designPoint(460, 980));
 }
 
 TEST_F(BathTest, TheSoapPutBackWithoutBubblesLeavesTheStageAndSendsTheHandAway) {
     openPanel();
     useTool(kToolSoap, {{600, 200}});
     EXPECT_EQ(bath->bathStage, kStagePanel);
-    expectNear(bath->handIndicator->position(), d(46000, 98000));
+    expectNear(bath->handIndicator->position(), designPoint(46000, 98000));
 }
 
 TEST_F(BathTest, TheSoapPickedAfterTheHeadIsCleanDoesNothing) {

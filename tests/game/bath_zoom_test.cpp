@@ -6,7 +6,6 @@
 namespace {
 
 using bathtest::BathTest;
-using bathtest::d;
 using bathtest::expectNear;
 
 TEST_F(BathTest, EachZoomViewOpensOnTheMoveThatEntersItsSpot) {
@@ -39,7 +38,7 @@ TEST_F(BathTest, EachZoomViewOpensOnTheMoveThatEntersItsSpot) {
         EXPECT_EQ(bath->pickedTool, 0);
         EXPECT_FLOAT_EQ((bath->*c.layer)->scaleX(), 1);
         EXPECT_FLOAT_EQ((bath->*c.layer)->scaleY(), 1);
-        expectNear(bath->magnifier->position(), d(c.magnifier.x, c.magnifier.y));
+        expectNear(bath->magnifier->position(), designPoint(c.magnifier.x, c.magnifier.y));
         EXPECT_FLOAT_EQ(bath->magnifier->scale(), Layout::baseScale());
         EXPECT_EQ(count(startedEffects(), c.line), 1);
         EXPECT_TRUE(bath->toolMenus[c.tool - 1]->isVisible()) << "its button is back on the panel";
@@ -61,7 +60,7 @@ TEST_F(BathTest, TheEarNeedsANewTouchOnTheStickAndFiftyMovesASpot) {
     move(255, 530);
     EXPECT_EQ(bath->earDust[0]->opacity(), 255);
     up(255, 530);
-    expectNear(bath->earStickUse->position(), d(200, 635));
+    expectNear(bath->earStickUse->position(), designPoint(200, 635));
     EXPECT_FLOAT_EQ(bath->earStickUse->scaleX(), 2 * Layout::scaleX());
 
     // A touch beside the stick, or on the shower button, does nothing.
@@ -70,7 +69,7 @@ TEST_F(BathTest, TheEarNeedsANewTouchOnTheStickAndFiftyMovesASpot) {
         move(255, 530);
         up(255, 530);
         EXPECT_EQ(bath->earDust[0]->opacity(), 255);
-        expectNear(bath->earStickUse->position(), d(200, 635));
+        expectNear(bath->earStickUse->position(), designPoint(200, 635));
     }
     EXPECT_TRUE(loopsPlaying().empty());
 
@@ -94,8 +93,8 @@ TEST_F(BathTest, TheEarNeedsANewTouchOnTheStickAndFiftyMovesASpot) {
     EXPECT_EQ(loopsPlaying(), std::vector<std::string>{"Ear Buds.ogg"}) << "and starts with the next drag";
     up(365, 380);
     for (engine::Vec2 s : {engine::Vec2{365, 380}, {515, 380}, {515, 650}}) {
-        driver.drag(bath->earStickUse->position(), d(s.x, s.y), 0.2);
-        driver.drag(d(s.x, s.y), d(s.x + 2, s.y), 1);
+        driver.drag(bath->earStickUse->position(), designPoint(s.x, s.y), 0.2);
+        driver.drag(designPoint(s.x, s.y), designPoint(s.x + 2, s.y), 1);
     }
     EXPECT_EQ(fully_finished_tool[kTaskEar], 1);
     EXPECT_EQ(bath->bathStage, kStagePanel);
@@ -111,7 +110,7 @@ TEST_F(BathTest, EachNailIsCutByOnePassAndTheViewClosesASecondAfterTheLast) {
     pressTool(kToolNailCutter);
     move(200, 420);
     up(200, 420);
-    expectNear(bath->nailCutterUse->position(), d(384, 512));
+    expectNear(bath->nailCutterUse->position(), designPoint(384, 512));
     EXPECT_TRUE(parked(bath->nailCutterBefore));
     const engine::Vec2 passes[] = {{145, 500}, {345, 330}, {470, 355}, {550, 420}, {595, 510}};
     engine::Vec2 cutter{384, 512};
@@ -142,7 +141,7 @@ TEST_F(BathTest, BrushingOffTheTeethSilencesTheEffectsButStillFoams) {
     pressTool(kToolToothBrush);
     move(345, 575);
     up(345, 575);
-    expectNear(bath->brushUse->position(), d(384, 700));
+    expectNear(bath->brushUse->position(), designPoint(384, 700));
     down(384, 700);
     move(400, 570);  // on the teeth
     EXPECT_EQ(loopsPlaying(), std::vector<std::string>{"teeth brush.ogg"});

@@ -48,7 +48,6 @@ protected:
         javaCalls();
         return chrome;
     }
-    engine::Vec2 design(float x, float y) const { return Layout::designPoint(x, y); }
     void openDrawer(SceneChrome* chrome) {
         tapNode(chrome->settingItem);
         driver.advance(0.4);
@@ -61,7 +60,7 @@ TEST_P(ChromeTest, ButtonsStartUnderTheSettingsButtonAtTheScenesPlaceAndDepth) {
     SceneChrome* chrome = openScene();
     ASSERT_NE(chrome, nullptr);
     for (ZebButton* button : {chrome->settingButton, chrome->menuButton, chrome->soundButton})
-        expectNear(button->position(), design(c.home.x, c.home.y));
+        expectNear(button->position(), designPoint(c.home.x, c.home.y));
     EXPECT_EQ(chrome->settingButton->zOrder(), c.settingZ);
     EXPECT_EQ(chrome->menuButton->zOrder(), c.menuZ);
     EXPECT_EQ(chrome->soundButton->zOrder(), c.soundZ);
@@ -110,8 +109,8 @@ TEST_P(ChromeTest, TheDrawerOpensAndClosesWithTheNudgeAndIgnoresTapsWhileItMoves
 
     driver.advance(0.3);
     EXPECT_EQ(chrome->isSettingOpen, 1);
-    expectNear(chrome->soundButton->position(), design(c.restX, 640));
-    expectNear(chrome->menuButton->position(), design(c.restX, 780));
+    expectNear(chrome->soundButton->position(), designPoint(c.restX, 640));
+    expectNear(chrome->menuButton->position(), designPoint(c.restX, 780));
     for (ZebButton* button : {chrome->settingButton, chrome->menuButton, chrome->soundButton})
         EXPECT_TRUE(button->fetchTouchEnable());
 
@@ -125,8 +124,8 @@ TEST_P(ChromeTest, TheDrawerOpensAndClosesWithTheNudgeAndIgnoresTapsWhileItMoves
     driver.advance(0.3);
     EXPECT_EQ(chrome->isSettingOpen, 0);
     // Back exactly under the settings button, and asleep there.
-    expectNear(chrome->soundButton->position(), design(c.home.x, c.home.y));
-    expectNear(chrome->menuButton->position(), design(c.home.x, c.home.y));
+    expectNear(chrome->soundButton->position(), designPoint(c.home.x, c.home.y));
+    expectNear(chrome->menuButton->position(), designPoint(c.home.x, c.home.y));
     EXPECT_TRUE(chrome->settingButton->fetchTouchEnable());
     EXPECT_FALSE(chrome->menuButton->fetchTouchEnable());
     EXPECT_FALSE(chrome->soundButton->fetchTouchEnable());
@@ -304,7 +303,7 @@ TEST_F(GameTest, TheBathOpensItsDrawerOnCompletionAndPulsesTheMenuButton) {
     bath->openForCompletion();
     driver.advance(0.4);
     EXPECT_EQ(bath->isSettingOpen, 1);
-    expectNear(bath->menuButton->position(), Layout::designPoint(130, 780));
+    expectNear(bath->menuButton->position(), designPoint(130, 780));
     const float m = Layout::baseScale();
     float smallest = m;
     for (int i = 0; i < 120; ++i) {

@@ -182,8 +182,8 @@ TEST_F(DanceEffectsTest, TheSpotlightsSweepToTheFarSideAndBackUprightEveryFiveSe
             for (const Case& c : kCases) {
                 const engine::Vec2 target = half % 2 ? c.far : c.home;
                 const float angle = half % 2 ? c.farAngle : 0;
-                const float d = toDesign(c.light->position() - Layout::designPoint(target.x, target.y) +
-                                         Layout::designPoint(0, 0))
+                const float d = toDesign(c.light->position() - designPoint(target.x, target.y) +
+                                         designPoint(0, 0))
                                     .length();
                 auto it = best.find(&c);
                 if (it == best.end() || d < it->second.first) best[&c] = {d, std::abs(c.light->rotation() - angle)};
@@ -291,7 +291,7 @@ TEST_F(DanceEffectsTest, TheNotesLeaveTheRadioOneASecondAndFlyOffLeftAtRandomHei
     engine::seedRandom(99);
     Splashkin_DancingPhase* dance = start();
     ASSERT_NE(dance, nullptr);
-    const engine::Vec2 home = Layout::designPoint(190, 220);
+    const engine::Vec2 home = designPoint(190, 220);
     struct Flight {
         int note;
         double left;  // when it began to grow

@@ -79,7 +79,7 @@ TEST_F(DanceTest, TheFloorIsBuiltInDrawingOrderWithItsPlacesDepthsAndScales) {
         if (p.picture) EXPECT_EQ(node->pictureName(), p.picture);
         else EXPECT_EQ(node, dance->dancer);
         EXPECT_EQ(node->zOrder(), p.z);
-        expectNear(node->position(), Layout::designPoint(p.at.x, p.at.y));
+        expectNear(node->position(), designPoint(p.at.x, p.at.y));
         expectNear(node->anchorPoint(), p.anchor, 1e-6f);
         const engine::Vec2 scale{node->scaleX(), node->scaleY()};
         switch (p.fit) {

@@ -41,7 +41,7 @@ TEST_F(DressUpTest, EachCategoryShowsItsCatalogueWithTheNoneButtonWhereItHasOne)
         for (int k = 1; k <= 10; ++k) {
             EXPECT_EQ(chooser->choiceItems[size_t(k - 1)]->fetchTag(), k);
             expectNear(chooser->choiceMenus[size_t(k - 1)]->position(),
-                       Layout::designPoint(kButtonPoints[k - 1].x, kButtonPoints[k - 1].y), 0.05f);
+                       designPoint(kButtonPoints[k - 1].x, kButtonPoints[k - 1].y), 0.05f);
         }
         const engine::Size button = chooser->choiceItems[6]->contentSize();
         const bool hasNone = std::string(c.thumb7) == "None_Button.png";
@@ -49,7 +49,7 @@ TEST_F(DressUpTest, EachCategoryShowsItsCatalogueWithTheNoneButtonWhereItHasOne)
                    hasNone ? engine::Vec2{button.width / 2.05f, button.height / 1.9f}
                            : engine::Vec2{button.width / 2, button.height / 2});
         EXPECT_EQ(chooser->closeItem->fetchTag(), Dressup_Class::kCloseTag);
-        expectNear(chooser->closeMenu->position(), Layout::designPoint(660, 985), 0.05f);
+        expectNear(chooser->closeMenu->position(), designPoint(660, 985), 0.05f);
         expectNear(chooser->backgroundMenu->position(), {160, 240});
         tapNode(chooser->closeItem);
         driver.advance(dressuptest::kApplied);
@@ -65,8 +65,8 @@ TEST_F(DressUpTest, NothingInTheChooserReactsWhileItFliesInOrOut) {
     Dressup_Class* chooser = newestChooser(s);
     ASSERT_NE(chooser, nullptr);
     startedEffects();
-    driver.tap(Layout::designPoint(378, 632));  // where button 5 will land
-    driver.tap(Layout::designPoint(660, 985));  // and the close button
+    driver.tap(designPoint(378, 632));  // where button 5 will land
+    driver.tap(designPoint(660, 985));  // and the close button
     EXPECT_TRUE(startedEffects().empty());
     EXPECT_EQ(Dress_No, 1);
     EXPECT_TRUE(chooser->isVisible());
@@ -83,7 +83,7 @@ TEST_F(DressUpTest, NothingInTheChooserReactsWhileItFliesInOrOut) {
     tapNode(chooser->closeItem);
     driver.advance(0.3);
     startedEffects();
-    driver.tap(Layout::designPoint(378, 632));  // flying out: too late
+    driver.tap(designPoint(378, 632));  // flying out: too late
     EXPECT_TRUE(startedEffects().empty());
     EXPECT_EQ(Dress_No, 1);
 }
@@ -162,7 +162,7 @@ TEST_F(DressUpTest, OfSeveralChoosersInOneVisitOnlyTheNewestReacts) {
     EXPECT_EQ(count(javaCalls(), "getInstance"), 2);
 
     // A tap where an old chooser's dress button 2 sat picks the newest chooser's hair 2.
-    driver.tap(Layout::designPoint(167, 632));
+    driver.tap(designPoint(167, 632));
     EXPECT_EQ(Hair_No, 2);
     EXPECT_EQ(Dress_No, 2);
     driver.advance(dressuptest::kApplied);

@@ -77,7 +77,7 @@ TEST_F(DressUpTest, EachPartSettlesAtItsSizeAfterItsAnimation) {
     };
     for (const Hair& h : {Hair{4, 402, 717, sx}, Hair{8, 395, 723, 0.9f * sx}, Hair{5, 395, 723, sx}}) {
         pick(s, kHairCategory, h.number);
-        expectNear(s->hairSprite->position(), Layout::designPoint(h.x, h.y));
+        expectNear(s->hairSprite->position(), designPoint(h.x, h.y));
         EXPECT_FLOAT_EQ(s->hairSprite->scaleX(), h.scaleX) << h.number;
         EXPECT_FLOAT_EQ(s->hairSprite->scaleY(), sy) << h.number;
     }
@@ -95,17 +95,17 @@ TEST_F(DressUpTest, ANewCapBouncesBackToWhereTheOldOneStoodUprightInItsColour) {
     Splashkin_DressUpPhase* s = enterFromTitle();
     ASSERT_NE(s, nullptr);
     const float m = Layout::baseScale();
-    s->capSprite->setPosition(at(500, 800));
+    s->capSprite->setPosition(designPoint(500, 800));
     s->capSprite->setScale(1.2f * m);
     s->capSprite->setRotation(35);
     for (const Colour& c : colours) {
         SCOPED_TRACE(c.button);
         pick(s, kCapCategory, c.button);
         driver.advance(0.2);  // mid-bounce: lower and bigger
-        EXPECT_LT(s->capSprite->positionY(), at(500, 800).y);
+        EXPECT_LT(s->capSprite->positionY(), designPoint(500, 800).y);
         EXPECT_GT(s->capSprite->scale(), 1.2f * m);
         driver.advance(1.0);
-        expectNear(s->capSprite->position(), at(500, 800));
+        expectNear(s->capSprite->position(), designPoint(500, 800));
         EXPECT_NEAR(s->capSprite->scale(), 1.2f * m, 1e-4);
         EXPECT_NEAR(s->capSprite->rotation(), 0, 1e-3);
         engine::ParticleSystem* burst = s->capParticle;

@@ -37,7 +37,7 @@ TEST_F(DressUpTest, TheFirstVisitAfterTheTitleShowsTheBoyInHisFirstOutfit) {
         EXPECT_EQ(p.sprite->pictureName(), p.picture);
         EXPECT_EQ(p.sprite->zOrder(), p.z);
         EXPECT_TRUE(p.sprite->isVisible());
-        expectNear(p.sprite->position(), Layout::designPoint(p.x, p.y));
+        expectNear(p.sprite->position(), designPoint(p.x, p.y));
         EXPECT_FLOAT_EQ(p.sprite->scaleX(), p.baseScale ? m : sx);
         EXPECT_FLOAT_EQ(p.sprite->scaleY(), p.baseScale ? m : sy);
     }
@@ -58,7 +58,7 @@ TEST_F(DressUpTest, ThePanelSlidesInAndItsButtonsWakeOnlyWhenItLands) {
     launch();
     ASSERT_NE(open<Splashkin_DressUpPhase>(), nullptr);
     Splashkin_DressUpPhase* s = screen<Splashkin_DressUpPhase>();
-    expectNear(s->panelSprite->position(), Layout::designPoint(125 - 200, 506));
+    expectNear(s->panelSprite->position(), designPoint(125 - 200, 506));
     EXPECT_FALSE(categoryButtonsEnabled(s));
 
     driver.advance(0.5);
@@ -69,13 +69,13 @@ TEST_F(DressUpTest, ThePanelSlidesInAndItsButtonsWakeOnlyWhenItLands) {
 
     driver.advance(0.6);
     EXPECT_TRUE(categoryButtonsEnabled(s));
-    expectNear(s->panelSprite->position(), Layout::designPoint(125, 506));
+    expectNear(s->panelSprite->position(), designPoint(125, 506));
     EXPECT_EQ(s->panelSprite->zOrder(), 10);
     // Top to bottom: clothes, hair, goggles, cap, shoes, all at x 130.
     const std::pair<ZebButton*, float> rows[] = {
         {s->clothMenu, 799}, {s->hairMenu, 665}, {s->glassMenu, 534}, {s->capMenu, 403}, {s->shoesMenu, 273}};
     for (const auto& [menu, y] : rows) {
-        expectNear(menu->position(), Layout::designPoint(130, y));
+        expectNear(menu->position(), designPoint(130, y));
         EXPECT_EQ(menu->zOrder(), 10);
     }
 }
@@ -108,7 +108,7 @@ TEST_F(DressUpTest, TheMenuButtonStoresTheCapAndTheNextVisitRestoresIt) {
     Splashkin_DressUpPhase* s = enterFromTitle();
     ASSERT_NE(s, nullptr);
     const float m = Layout::baseScale();
-    s->capSprite->setPosition(at(300, 700));
+    s->capSprite->setPosition(designPoint(300, 700));
     s->capSprite->setScale(1.3f * m);
     s->capSprite->setRotation(-25);
 
@@ -116,12 +116,12 @@ TEST_F(DressUpTest, TheMenuButtonStoresTheCapAndTheNextVisitRestoresIt) {
     driver.advance(0.4);
     tapNode(s->menuItem);
     EXPECT_FLOAT_EQ(CapScaleXY, 1.3f * m);
-    expectNear(Cap_Pos, at(300, 700));
+    expectNear(Cap_Pos, designPoint(300, 700));
     EXPECT_FLOAT_EQ(CapRotation, -25);
 
     s = enterFromSelection();
     ASSERT_NE(s, nullptr);
-    expectNear(s->capSprite->position(), at(300, 700));
+    expectNear(s->capSprite->position(), designPoint(300, 700));
     EXPECT_FLOAT_EQ(s->capSprite->scale(), 1.3f * m);
     EXPECT_FLOAT_EQ(s->capSprite->rotation(), -25);
     // The turn is the sprite's; a new twist still starts from no angle of its own.
@@ -133,7 +133,7 @@ TEST_F(DressUpTest, TheHomeMessageLeavesWithoutStoringTheCapAndTheTitleResetsIt)
     ASSERT_NE(s, nullptr);
     const float m = Layout::baseScale();
     pick(s, kCapCategory, 5);
-    s->capSprite->setPosition(at(300, 700));
+    s->capSprite->setPosition(designPoint(300, 700));
     s->capSprite->setRotation(40);
 
     sendHome();
@@ -141,7 +141,7 @@ TEST_F(DressUpTest, TheHomeMessageLeavesWithoutStoringTheCapAndTheTitleResetsIt)
     EXPECT_NE(screen<MainScreen>(), nullptr);  // at once, no fade
     EXPECT_EQ(Cap_No, 3);
     EXPECT_FLOAT_EQ(CapScaleXY, m);
-    expectNear(Cap_Pos, at(422, 859));
+    expectNear(Cap_Pos, designPoint(422, 859));
     EXPECT_FLOAT_EQ(CapRotation, 0);
 }
 

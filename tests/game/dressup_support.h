@@ -116,9 +116,6 @@ protected:
             if (!m->fetchEnable()) return false;
         return true;
     }
-
-    /// The window point of design point (x, y).
-    static engine::Vec2 at(float x, float y) { return Layout::designPoint(x, y); }
 };
 
 }  // namespace dressuptest

@@ -64,9 +64,9 @@ TEST_F(FeedbackFormTest, TheFormOpensWithTheHintOverTheCaptureWithEveryPartInPla
     EXPECT_EQ(form->brushSprite->color(), (engine::Color3B{200, 63, 44}));
     EXPECT_EQ(form->colourIndicator->color(), (engine::Color3B{255, 0, 0}));
     EXPECT_EQ(form->colourIndicator->parent(), form->toolPenItem);
-    expectNear(form->cancelMenu->position(), Layout::designPoint(145, 974));
-    expectNear(form->sendMenu->position(), Layout::designPoint(650, 974));
-    expectNear(form->toolMenu->position(), Layout::designPoint(384, 50));
+    expectNear(form->cancelMenu->position(), designPoint(145, 974));
+    expectNear(form->sendMenu->position(), designPoint(650, 974));
+    expectNear(form->toolMenu->position(), designPoint(384, 50));
     EXPECT_NEAR(form->toolTextItem->position().x, 0, 1e-3) << "the text tool sits in the middle of the row";
     EXPECT_NEAR(form->toolEraseItem->position().x - form->toolPenItem->position().x,
                 2 * (150 * Layout::scaleX() + form->toolTextItem->contentSize().width * Layout::scaleX()), 0.05);
@@ -209,8 +209,8 @@ TEST_F(FeedbackFormTest, WithTheTextPanelOpenNothingDrawsAndTheToolsRest) {
     // The boxes move by a zero-length move: the tools wait while it runs.
     EXPECT_FALSE(form->toolsMayAct());
     driver.frame();
-    expectNear(form->emailBox->position(), Layout::designPoint(384, 800));
-    expectNear(form->descriptionBox->position(), Layout::designPoint(384, 542));
+    expectNear(form->emailBox->position(), designPoint(384, 800));
+    expectNear(form->descriptionBox->position(), designPoint(384, 542));
     EXPECT_TRUE(form->closeTextMenu->isVisible());
     EXPECT_TRUE(form->closeTextMenu->isEnabled());
 
@@ -226,8 +226,8 @@ TEST_F(FeedbackFormTest, WithTheTextPanelOpenNothingDrawsAndTheToolsRest) {
     // Closing the panel parks both boxes at once and keeps what was typed.
     form->descriptionBox->setText("kept");
     tapNode(form->closeTextItem);
-    expectNear(form->emailBox->position(), Layout::designPoint(384, -224));
-    expectNear(form->descriptionBox->position(), Layout::designPoint(384, -512));
+    expectNear(form->emailBox->position(), designPoint(384, -224));
+    expectNear(form->descriptionBox->position(), designPoint(384, -512));
     EXPECT_FALSE(form->closeTextMenu->isVisible());
     EXPECT_EQ(form->descriptionBox->text(), "kept");
     stroke({20, 30}, {60, 30});

@@ -13,7 +13,7 @@
 #include "Splashkin_DressUpPhase.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
-#include "engine/director/Accelerometer.h"
+#include "engine/input/Accelerometer.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/Sprite.h"
 #include "feedback_support.h"

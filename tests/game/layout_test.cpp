@@ -4,7 +4,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
 
 namespace {
 

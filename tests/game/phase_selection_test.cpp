@@ -107,7 +107,7 @@ TEST_F(PhaseSelectionTest, ButtonsFlyInFromTheirStartPointsToTheirPlaces) {
         EXPECT_EQ(c.item->parent(), c.menu);
         EXPECT_EQ(c.menu->parent(), selection);
         EXPECT_EQ(c.item->pictureName(), c.picture);
-        expectNear(c.menu->position(), Layout::designPoint(c.start.x, c.start.y));
+        expectNear(c.menu->position(), designPoint(c.start.x, c.start.y));
         EXPECT_NEAR(c.item->rotation(), c.startRotation, 1e-3);
         EXPECT_NEAR(c.item->scale(), c.startScale, 1e-5);
     }
@@ -115,7 +115,7 @@ TEST_F(PhaseSelectionTest, ButtonsFlyInFromTheirStartPointsToTheirPlaces) {
     driver.advance(3.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectNear(c.menu->position(), Layout::designPoint(c.place.x, c.place.y), 0.2f);
+        expectNear(c.menu->position(), designPoint(c.place.x, c.place.y), 0.2f);
         EXPECT_GT(c.menu->numberOfRunningActions(), 0u) << "it keeps drifting";
     }
     EXPECT_EQ(selection->blast->scale(), 0.0f);

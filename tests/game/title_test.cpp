@@ -86,7 +86,7 @@ TEST_F(TitleTest, NotesFlyOnlyWhileTheSoundIsOn) {
     EXPECT_EQ(flying(), 0);
     for (engine::Sprite* note : title->notes) {
         EXPECT_EQ(note->scale(), 0.0f);
-        expectNear(note->position(), Layout::designPoint(374, 153));
+        expectNear(note->position(), designPoint(374, 153));
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(TitleTest, TheScreenIsLaidOutWhereItsArtBelongs) {
         if (c.picture) {
             EXPECT_EQ(c.node->pictureName(), c.picture);
         }
-        expectNear(c.node->position(), Layout::designPoint(c.designPoint.x, c.designPoint.y));
+        expectNear(c.node->position(), designPoint(c.designPoint.x, c.designPoint.y));
         EXPECT_NEAR(c.node->scaleX(), c.scaleX, 1e-4);
         EXPECT_NEAR(c.node->scaleY(), c.scaleY, 1e-4);
         EXPECT_EQ(c.node->zOrder(), c.z);
@@ -171,7 +171,7 @@ TEST_F(TitleTest, TheScreenIsLaidOutWhereItsArtBelongs) {
     expectNear(title->title->anchorPoint(), engine::Vec2{0.5f, 0}, 1e-5f);
     EXPECT_EQ(title->soap->parent(), title->title);
     // The play button bobs 20 design units under its place; the radio rocks within 10 degrees.
-    const engine::Vec2 play = Layout::designPoint(340, 422);
+    const engine::Vec2 play = designPoint(340, 422);
     EXPECT_NEAR(title->playButton->positionX(), play.x, 1e-3);
     EXPECT_LE(title->playButton->positionY(), play.y + 1e-3);
     EXPECT_GE(title->playButton->positionY(), play.y - Layout::designOffset(0, 20).y - 1e-3);
@@ -221,14 +221,14 @@ TEST_F(TitleTest, ANoteFliesFromTheRadioOffTheLeftEdgeAndComesHome) {
     EXPECT_NEAR(note->scale(), Layout::baseScale(), 1e-4) << "grown before it leaves";
     driver.advance(3.0);  // the three-second flight is over
     const engine::Vec2 away = note->position();
-    EXPECT_NEAR(away.x, Layout::designPoint(-100, 0).x, 0.01);
-    EXPECT_GE(away.y, Layout::designPoint(0, 600).y - 0.01);
-    EXPECT_LE(away.y, Layout::designPoint(0, 1200).y + 0.01);
+    EXPECT_NEAR(away.x, designPoint(-100, 0).x, 0.01);
+    EXPECT_GE(away.y, designPoint(0, 600).y - 0.01);
+    EXPECT_LE(away.y, designPoint(0, 1200).y + 0.01);
     EXPECT_LE(std::abs(note->rotation()), 120.001f);
     driver.advance(0.75);
     EXPECT_EQ(note->numberOfRunningActions(), 0u);
     EXPECT_EQ(note->scale(), 0.0f);
-    expectNear(note->position(), Layout::designPoint(374, 153));
+    expectNear(note->position(), designPoint(374, 153));
 }
 
 TEST_F(TitleTest, TouchingTheTitleReplaysTheJingleAtMostEveryTwoSeconds) {
@@ -295,7 +295,7 @@ TEST_F(TitleTest, TheTitlePictureAndPlaceFollowTheLanguage) {
         MainScreen* title = screen<MainScreen>();
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->title->pictureName(), c.picture);
-        expectNear(title->title->position(), Layout::designPoint(c.designPoint.x, c.designPoint.y));
+        expectNear(title->title->position(), designPoint(c.designPoint.x, c.designPoint.y));
         expectNear(title->soap->position(), engine::Vec2{title->title->contentSize().width / 1.75f,
                                                          title->title->contentSize().height / c.soapHeightDivisor});
         driver.advance(1.5);

@@ -16,7 +16,7 @@
 
 #include "AppDelegate.h"
 #include "engine/assets/Image.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "media/desktop_xvfb.h"
 

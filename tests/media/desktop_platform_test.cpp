@@ -14,7 +14,7 @@
 #include "desktop_xvfb.h"
 #include "engine/EngineTest.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"

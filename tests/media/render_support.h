@@ -14,9 +14,10 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
 
 namespace rendertest {
@@ -93,8 +94,9 @@ protected:
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         EngineTest::SetUp();
-        // Text is drawn by the back end a platform installs at start-up.
+        // Text and render targets are drawn by the back ends a platform installs at start-up.
         engine::SdlTextRasterizer::installForNodes();
+        engine::OffscreenCanvas::installForNodes();
         engine::FileUtils::instance().setAssetDirectory(SPLASHKIN_DEFAULT_ASSET_DIR);
         char pattern[] = "/tmp/render-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/director/ScreenCapture.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"

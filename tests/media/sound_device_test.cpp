@@ -19,7 +19,7 @@
 #endif
 
 #include "engine/EngineTest.h"
-#include "engine/Polling.h"
+#include "support/Polling.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/platform/sdl/AudioDecoder.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using enginetest::within;  // the dummy driver plays in real time
+using testsupport::within;  // the dummy driver plays in real time
 
 using engine::AudioDecoder;
 using engine::SdlAudioDevice;

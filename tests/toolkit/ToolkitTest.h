@@ -10,8 +10,8 @@
 #include "engine/EngineTest.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/director/Director.h"
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
 
 namespace toolkittest {

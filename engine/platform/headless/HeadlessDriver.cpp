@@ -6,8 +6,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Scene.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
 #include "engine/services/NotificationCenter.h"
@@ -70,6 +71,7 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     if (!JavaSide::recordingBackend()) JavaSide::setBackend(nullptr);
     if (!Application::recordingBackend()) Application::setBackend(nullptr);
     SdlTextRasterizer::installForNodes();
+    OffscreenCanvas::installForNodes();
 
     view_ = std::make_unique<View>(frameSizePixels);
     Director::instance().setOpenGLView(view_.get());

@@ -10,7 +10,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/base/Geometry.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/services/Application.h"
 #include "engine/services/JavaSide.h"
 #include "engine/services/SoundEngine.h"

@@ -6,7 +6,7 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/services/NotificationCenter.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
 

@@ -10,11 +10,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Touch.h"
-#include "engine/director/View.h"
+#include "engine/input/Touch.h"
+#include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
 #include "engine/services/JavaSide.h"
 #include "engine/services/SoundEngine.h"
@@ -126,6 +127,7 @@ bool DesktopPlatform::open() {
     }
     videoInit_ = true;
     SdlTextRasterizer::installForNodes();
+    OffscreenCanvas::installForNodes();
     clockStart_ = SDL_GetPerformanceCounter();
 
     Size windowSize = frame;
@@ -157,8 +159,7 @@ bool DesktopPlatform::open() {
     ro.present = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, w, h, ro);
     view_ = std::make_unique<View>(Size(float(w), float(h)));
-    // Until the pointer is seen, the second finger mirrors around the frame's centre.
-    hoverPixel_ = pivotPixel_ = Vec2{float(w) / 2, float(h) / 2};
+    mouse_.newFrame(Size(float(w), float(h)));
     log("desktop: window %dx%d pixels, renderer \"%s\"", w, h, renderer_->driverName().c_str());
     SDL_StartTextInput();
     return true;
@@ -221,7 +222,7 @@ void DesktopPlatform::close() {
     }
     videoInit_ = false;
     screenFingers_.clear();
-    mouseDown_ = mirrorDown_ = ctrlHeld_ = false;
+    mouse_.clear();
     focused_ = true;
     minimized_ = inBackground_ = false;
 }
@@ -364,19 +365,21 @@ void DesktopPlatform::resized() {
     cancelAllTouches();
     view_->setFrameSize(Size(float(w), float(h)));
     renderer_->setTargetSize(w, h);
-    hoverPixel_ = pivotPixel_ = Vec2{float(w) / 2, float(h) / 2};
+    mouse_.newFrame(Size(float(w), float(h)));
 }
 
 void DesktopPlatform::handleKey(const SDL_Event& event, bool down) {
     const SDL_Keycode key = event.key.keysym.sym;
     if (key == SDLK_LCTRL || key == SDLK_RCTRL) {
-        setCtrl(down);
+        // Without a view there is nothing to touch, but the pivot still follows.
+        const MouseTouches::Events events = mouse_.setCtrl(down);
+        if (view_) touches(events);
         return;
     }
     if (!down) return;
     const bool repeat = event.key.repeat != 0;
     EditBox* typing = EditBox::focused();
-    const bool ctrl = ctrlHeld_ || (event.key.keysym.mod & KMOD_CTRL) != 0;
+    const bool ctrl = mouse_.ctrlHeld() || (event.key.keysym.mod & KMOD_CTRL) != 0;
     switch (key) {
         case SDLK_ESCAPE:
             if (!repeat) backKey();
@@ -444,60 +447,20 @@ void DesktopPlatform::touches(TouchPhase phase, const std::vector<std::pair<int,
     view_->handleTouches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
 }
 
+void DesktopPlatform::touches(const MouseTouches::Events& events) {
+    for (const auto& event : events) touches(event.phase, event.fingers);
+}
+
 void DesktopPlatform::handleMouseButton(const SDL_Event& event, bool down) {
     if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
     if (event.button.windowID != windowId()) return;
-    mousePixel_ = windowToFramePixels(float(event.button.x), float(event.button.y));
-    if (down) {
-        if (mouseDown_) return;
-        mouseDown_ = true;
-        pressPixel_ = mousePixel_;
-        mirrorDown_ = ctrlHeld_ || (SDL_GetModState() & KMOD_CTRL) != 0;
-        // Ctrl held since before the window saw it go down: the pivot is where the pointer was.
-        if (mirrorDown_ && !ctrlHeld_) pivotPixel_ = hoverPixel_;
-        hoverPixel_ = mousePixel_;
-        touches(TouchPhase::Began, mouseFingers());
-        return;
-    }
-    if (!mouseDown_) return;
-    touches(TouchPhase::Ended, mouseFingers());
-    mouseDown_ = mirrorDown_ = false;
-}
-
-std::vector<std::pair<int, Vec2>> DesktopPlatform::mouseFingers() const {
-    std::vector<std::pair<int, Vec2>> fingers;
-    if (!mouseDown_) return fingers;
-    fingers.emplace_back(kMouseFinger, mousePixel_);
-    if (mirrorDown_) fingers.emplace_back(kMirrorFinger, mirrored(mousePixel_, pivotPixel_));
-    return fingers;
+    const Vec2 pixel = windowToFramePixels(float(event.button.x), float(event.button.y));
+    touches(down ? mouse_.press(pixel, (SDL_GetModState() & KMOD_CTRL) != 0) : mouse_.release(pixel));
 }
 
 void DesktopPlatform::handleMouseMotion(const SDL_Event& event) {
     if (event.motion.which == SDL_TOUCH_MOUSEID || event.motion.windowID != windowId()) return;
-    hoverPixel_ = windowToFramePixels(float(event.motion.x), float(event.motion.y));
-    if (!mouseDown_) return;
-    mousePixel_ = hoverPixel_;
-    touches(TouchPhase::Moved, mouseFingers());
-}
-
-void DesktopPlatform::setCtrl(bool held) {
-    if (held == ctrlHeld_) return;
-    ctrlHeld_ = held;
-    if (held) {
-        // The pivot: the pointer's place now; during a drag, where the drag began, so that the
-        // second finger does not land on the first.
-        pivotPixel_ = mouseDown_ ? pressPixel_ : hoverPixel_;
-    }
-    if (!mouseDown_ || !view_) return;
-    // Ctrl pressed or let go during a drag puts the second finger down or lifts it.
-    const Vec2 mirror = mirrored(mousePixel_, pivotPixel_);
-    if (held && !mirrorDown_) {
-        touches(TouchPhase::Began, {{kMirrorFinger, mirror}});
-        mirrorDown_ = true;
-    } else if (!held && mirrorDown_) {
-        touches(TouchPhase::Ended, {{kMirrorFinger, mirror}});
-        mirrorDown_ = false;
-    }
+    touches(mouse_.move(windowToFramePixels(float(event.motion.x), float(event.motion.y))));
 }
 
 void DesktopPlatform::handleFinger(const SDL_Event& event) {
@@ -551,11 +514,10 @@ void DesktopPlatform::flushScreenFingerMoves() {
 
 void DesktopPlatform::cancelAllTouches() {
     if (!view_) return;
-    std::vector<std::pair<int, Vec2>> down = mouseFingers();
+    std::vector<std::pair<int, Vec2>> down = mouse_.liftAll();
     for (const auto& finger : screenFingersDown()) down.push_back(finger);
     screenFingersMoved_ = false;  // the cancel carries the last places
     touches(TouchPhase::Cancelled, down);
-    mouseDown_ = mirrorDown_ = false;
     screenFingers_.clear();
 }
 

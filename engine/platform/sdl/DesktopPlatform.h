@@ -13,7 +13,8 @@
 
 #include "engine/assets/Image.h"
 #include "engine/base/Geometry.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/MouseTouches.h"
 #include "engine/platform/sdl/DesktopOverlay.h"
 #include "engine/services/Application.h"
 
@@ -58,10 +59,8 @@ struct KeyBinding {
 
 /// Runs an application in a window until the window is closed.
 ///
-/// Input as a device gives it: the left mouse button is one finger (id kMouseFinger); with Ctrl
-/// held a second finger (kMirrorFinger) mirrors it around a pivot, so dragging pinches and twists:
-/// the pivot is where the pointer was when Ctrl went down, or where the drag began when Ctrl comes
-/// during a drag (the frame's centre before the pointer is seen). Touch-screen fingers are touches
+/// Input as a device gives it: the mouse is one finger, or two with Ctrl (MouseTouches, ids
+/// kMouseFinger and kMirrorFinger), so dragging pinches and twists. Touch-screen fingers are touches
 /// of their own, and like a device's, one move event carries every screen finger down. Escape and Backspace are the back
 /// key (Backspace deletes a character while an edit box has the focus), F2 or S one shake sample
 /// of 2 g, Home or F3 the home message, F1 or H the help panel; typed text and Return go to the
@@ -73,8 +72,8 @@ struct KeyBinding {
 class DesktopPlatform {
 public:
     using AppFactory = std::function<std::unique_ptr<Application>()>;
-    static constexpr int kMouseFinger = 1;
-    static constexpr int kMirrorFinger = 2;
+    static constexpr int kMouseFinger = MouseTouches::kMouseFinger;
+    static constexpr int kMirrorFinger = MouseTouches::kMirrorFinger;
     /// Touch-screen fingers get ids from here up.
     static constexpr int kFirstScreenFinger = 10;
     /// The shake key's accelerometer sample, in g.
@@ -117,9 +116,9 @@ public:
     /// the frame; the aspect ratio kept).
     static Size fitWindowSize(Size frame, Size usableScreen);
     /// The point a mirrored second finger takes: p reflected through the pivot.
-    static Vec2 mirrored(Vec2 p, Vec2 pivot) { return {2 * pivot.x - p.x, 2 * pivot.y - p.y}; }
+    static Vec2 mirrored(Vec2 p, Vec2 pivot) { return MouseTouches::mirrored(p, pivot); }
     /// The point the second finger mirrors around now, in frame pixels.
-    Vec2 pivot() const { return pivotPixel_; }
+    Vec2 pivot() const { return mouse_.pivot(); }
     static const std::vector<KeyBinding>& keyBindings();
 
 private:
@@ -133,10 +132,8 @@ private:
     void handleMouseButton(const SDL_Event& event, bool down);
     void handleMouseMotion(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
-    void setCtrl(bool held);
     void touches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers);
-    /// The mouse's fingers now down: its own, and the mirrored one while that is down.
-    std::vector<std::pair<int, Vec2>> mouseFingers() const;
+    void touches(const MouseTouches::Events& events);
     void cancelAllTouches();
     /// The screen fingers down, by id.
     std::vector<std::pair<int, Vec2>> screenFingersDown() const;
@@ -163,11 +160,7 @@ private:
     unsigned long frames_ = 0;
 
     bool focused_ = true, minimized_ = false, inBackground_ = false;
-    bool mouseDown_ = false, mirrorDown_ = false, ctrlHeld_ = false;
-    Vec2 mousePixel_;
-    Vec2 hoverPixel_;  // the pointer's last place over the window, button up or down
-    Vec2 pressPixel_;  // where the mouse button went down
-    Vec2 pivotPixel_;  // what the mirrored finger mirrors around
+    MouseTouches mouse_;
     bool screenFingersMoved_ = false;
     struct ScreenFinger {
         int id;

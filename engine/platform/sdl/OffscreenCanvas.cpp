@@ -46,8 +46,10 @@ void OffscreenCanvas::clear(Color4B c) {
 
 std::optional<Image> OffscreenCanvas::pixels() { return renderer_->readPixels(); }
 
-std::unique_ptr<RenderTarget> createRenderTarget(int widthPixels, int heightPixels) {
-    return OffscreenCanvas::create(widthPixels, heightPixels);
+void OffscreenCanvas::installForNodes() {
+    installRenderTargetFactory([](int widthPixels, int heightPixels) -> std::unique_ptr<RenderTarget> {
+        return create(widthPixels, heightPixels);
+    });
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ class OffscreenCanvas final : public RenderTarget {
 public:
     /// Null (logged) when the size is not positive or the memory cannot be had.
     static std::unique_ptr<OffscreenCanvas> create(int widthPixels, int heightPixels);
+    /// Makes the render targets of nodes from now on (createRenderTarget).
+    static void installForNodes();
     ~OffscreenCanvas() override;
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;

@@ -16,7 +16,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 #include "engine/platform/sdl/TriangleClipper.h"
 
 namespace engine {

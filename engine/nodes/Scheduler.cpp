@@ -1,4 +1,4 @@
-#include "engine/director/Scheduler.h"
+#include "engine/nodes/Scheduler.h"
 
 #include <algorithm>
 
@@ -6,6 +6,11 @@
 #include "engine/nodes/Node.h"
 
 namespace engine {
+
+Scheduler& Scheduler::shared() {
+    static Scheduler* scheduler = new Scheduler();
+    return *scheduler;
+}
 
 namespace {
 // Sums of 1/60 s in float fall a hair short of round intervals (6 frames = 0.0999999 s);

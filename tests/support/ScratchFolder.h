@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace enginetest {
+namespace testsupport {
 
 class ScratchFolder {
 public:
@@ -37,4 +37,4 @@ private:
     std::string path_;
 };
 
-}  // namespace enginetest
+}  // namespace testsupport

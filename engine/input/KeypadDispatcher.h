@@ -1,7 +1,7 @@
 #pragma once
 // Delivers the back key to registered handlers.
 
-#include "engine/director/DelegateList.h"
+#include "engine/input/DelegateList.h"
 
 namespace engine {
 
@@ -13,7 +13,8 @@ public:
 };
 
 /// Calls handlers in registration order; owners are retained while registered. While a
-/// transition runs, handlers owned by nodes of the outgoing scene are passed over.
+/// transition runs, handlers owned by nodes of the outgoing scene are passed over (the
+/// audience the director sets).
 class KeypadDispatcher : public DelegateList<KeypadDelegate> {
 public:
     void dispatchBackClicked();

@@ -1,11 +1,11 @@
-#include "engine/actions/Grid.h"
+#include "engine/nodes/Grid.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
+#include "engine/input/Input.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Renderer.h"
 
@@ -18,7 +18,7 @@ GridSize atLeastOne(GridSize s) { return {std::max(1, s.columns), std::max(1, s.
 }  // namespace
 
 GridBase::GridBase(GridSize size) : size_(atLeastOne(size)) {
-    window_ = Director::instance().winSize();
+    window_ = Input::instance().winSize();
     step_ = {window_.width / float(size_.columns), window_.height / float(size_.rows)};
 }
 
@@ -27,7 +27,7 @@ GridBase::~GridBase() = default;
 Vec2 GridBase::project(Vec3 p) {
     // The eye looks at the window's centre from the distance at which a 60-degree field of view
     // spans the window's height, so z = 0 shows unchanged.
-    const Size win = Director::instance().winSize();
+    const Size win = Input::instance().winSize();
     const float eye = win.height / 2 / std::tan(3.14159265f / 6);
     const float depth = std::max(eye - p.z, eye * 0.05f);  // never behind the eye
     const float f = eye / depth;

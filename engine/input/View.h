@@ -8,8 +8,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ class View {
 public:
     View() = default;
     explicit View(Size frameSize) : frame_(frameSize) {}
-    /// Leaves the director without a view if it still points here.
+    /// Leaves the input without a view if it still points here.
     ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;

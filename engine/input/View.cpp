@@ -1,19 +1,19 @@
-#include "engine/director/View.h"
+#include "engine/input/View.h"
 
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/director/Accelerometer.h"
-#include "engine/director/Director.h"
-#include "engine/director/KeypadDispatcher.h"
-#include "engine/director/Touch.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace engine {
 
 View::~View() {
-    Director& director = Director::instance();
-    if (director.openGLView() == this) director.setOpenGLView(nullptr);
+    Input& input = Input::instance();
+    if (input.view() == this) input.setView(nullptr);
 }
 
 // Geometry ------------------------------------------------------------------------------------

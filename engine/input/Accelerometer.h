@@ -1,7 +1,7 @@
 #pragma once
 // Delivers accelerometer readings to registered handlers.
 
-#include "engine/director/DelegateList.h"
+#include "engine/input/DelegateList.h"
 
 namespace engine {
 
@@ -18,7 +18,8 @@ public:
 };
 
 /// Calls handlers in registration order; owners are retained while registered. While a
-/// transition runs, handlers owned by nodes of the outgoing scene are passed over.
+/// transition runs, handlers owned by nodes of the outgoing scene are passed over (the
+/// audience the director sets).
 class Accelerometer : public DelegateList<AccelerometerDelegate> {
 public:
     void dispatch(const Acceleration& acceleration);

@@ -2,6 +2,8 @@
 // A registration list of handlers of one kind, safe to change while it is being called.
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -41,6 +43,10 @@ public:
         return false;
     }
 
+    /// Which owners hear the list's calls (all, by default). A layer above input decides: the
+    /// director lets no node of a leaving scene hear any more.
+    void setAudience(std::function<bool(const Ref*)> hears) { hears_ = std::move(hears); }
+
     size_t delegateCount() const {
         size_t n = 0;
         for (const auto& e : entries_) n += e.removed ? 0 : 1;
@@ -51,10 +57,11 @@ protected:
     DelegateList() = default;
     ~DelegateList() { removeAllDelegates(); }
 
-    /// Calls call(delegate) for each handler registered when the call starts and still registered.
+    /// Calls call(delegate) for each handler registered when the call starts, still registered
+    /// and in the audience.
     template <class Call>
     void callEach(Call&& call) {
-        callEachWhere([](const Ref*) { return true; }, call);
+        callEachWhere([this](const Ref* owner) { return !hears_ || hears_(owner); }, call);
     }
 
     /// The same, only for the handlers whose owner passes `wanted(owner)` when its turn comes.
@@ -76,6 +83,7 @@ private:
         Ref* owner;
         bool removed;
     };
+    std::function<bool(const Ref*)> hears_;
 
     // Owners of removed entries are released only once no call is running, so a handler that
     // removes itself (or whose owner is removed) is never freed while it may still be executing.

@@ -1,8 +1,8 @@
-#include "engine/director/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 
 #include <algorithm>
 
-#include "engine/director/Touch.h"
+#include "engine/input/Touch.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@ public:
     int id() const { return id_; }
     Vec2 locationInView() const { return location_; }
     Vec2 previousLocationInView() const { return previous_; }
-    /// The location in window points (y up), through the director's view conversion.
+    /// The location in window points (y up), through the view's conversion.
     Vec2 location() const;
     Vec2 previousLocation() const;
 

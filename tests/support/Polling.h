@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-namespace enginetest {
+namespace testsupport {
 
 /// Polls until the condition holds or the time is up; the condition's last answer.
 inline bool within(double seconds, const std::function<bool()>& condition) {
@@ -17,4 +17,4 @@ inline bool within(double seconds, const std::function<bool()>& condition) {
     return condition();
 }
 
-}  // namespace enginetest
+}  // namespace testsupport

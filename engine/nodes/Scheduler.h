@@ -16,6 +16,10 @@ class Node;
 /// Calls selectors on targets on a timetable and runs the per-frame updates of nodes.
 class Scheduler {
 public:
+    /// The one of the frame loop, which nodes schedule on and the director runs (never destroyed:
+    /// nodes released during static destruction still reach it).
+    static Scheduler& shared();
+
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;

@@ -1,0 +1,9 @@
+#include "engine/input/KeypadDispatcher.h"
+
+namespace engine {
+
+void KeypadDispatcher::dispatchBackClicked() {
+    callEach([](KeypadDelegate* d) { d->keyBackClicked(); });
+}
+
+}  // namespace engine
