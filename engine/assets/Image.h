@@ -10,6 +10,12 @@
 
 namespace engine {
 
+/// How hard the PNG encoder works.
+enum class PngEffort {
+    Small,  ///< zlib's default level and adaptive filters: files kept or sent
+    Fast,   ///< the fastest level: a picture wanted now more than small
+};
+
 /// A decoded picture: width x height RGBA pixels, rows top to bottom, straight (not premultiplied) alpha.
 class Image {
 public:
@@ -17,8 +23,9 @@ public:
     /// Takes ownership of the pixels; their size must be width * height * 4.
     Image(int width, int height, std::vector<uint8_t> rgba);
 
-    /// Decodes a PNG, JPEG, BMP or TIFF picture; nothing on failure (the reason goes to *error
-    /// when given). The header is read first: a picture over the limits of PictureHeader.h is
+    /// Decodes a PNG or JPEG picture (BMP and TIFF too where the build reads them) straight into
+    /// its one RGBA buffer; nothing on failure (the reason goes to *error when given). Safe on
+    /// any thread. The header is read first: a picture over the limits of PictureHeader.h is
     /// refused before any pixel memory is taken, and so is a format whose size cannot be read.
     static std::optional<Image> decode(const uint8_t* data, size_t size, std::string* error = nullptr);
     /// Reads and decodes an asset by name; nothing (and a log line) when missing or undecodable.
@@ -37,9 +44,9 @@ public:
     Image straightAlpha(bool flipRows = false) const;
 
     /// PNG bytes; without alpha the picture is stored as RGB (alpha dropped, not blended).
-    std::optional<std::vector<uint8_t>> encodePNG(bool withAlpha = true) const;
+    std::optional<std::vector<uint8_t>> encodePNG(bool withAlpha = true, PngEffort effort = PngEffort::Small) const;
     /// Encodes and writes atomically to a full path.
-    bool savePNG(const std::string& path, bool withAlpha = true) const;
+    bool savePNG(const std::string& path, bool withAlpha = true, PngEffort effort = PngEffort::Small) const;
 
 private:
     int width_ = 0, height_ = 0;

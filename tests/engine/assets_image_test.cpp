@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "assets_fixture.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture.h"

@@ -215,6 +215,12 @@ def keeps_growing(samples, floor, share):
     return last > first + max(floor, share * first)
 
 
+def rss_growth(samples):
+    """The last quarter's lowest level over the first quarter's highest, in KiB (negative: it fell)."""
+    q = len(samples) // 4
+    return min(samples[-q:]) - max(samples[:q])
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--runner", required=True)
@@ -333,6 +339,8 @@ def main():
     summary = (f"monkey {name}: {sim:.0f} simulated s, {monkey.events} gestures, {wall:.0f} s wall; "
                f"scenes {dict(sorted(scenes_seen.items()))}; peak nodes {peak}; "
                f"rss {rss[0] // 1024 if rss else '?'}..{max(rss) // 1024 if rss else '?'} MiB")
+    if len(rss) >= 8:
+        summary += f", rss growth {rss_growth(rss) / 1024:.1f} MiB"
     print(summary)
     for n in notes:
         print(f"monkey {name}: note: {n}")

@@ -1,5 +1,6 @@
 #include "engine/platform/headless/HeadlessDriver.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,7 @@ int HeadlessDriver::advance(double seconds) {
 
 void HeadlessDriver::frame() {
     if (!requireStarted("frame")) return;
+    const auto started = std::chrono::steady_clock::now();
     Director& director = Director::instance();
     OffscreenRenderer* offscreen = drawEveryFrame_ && director.isAnimating() ? frameRenderer() : nullptr;
     if (offscreen) {
@@ -131,6 +133,8 @@ void HeadlessDriver::frame() {
         director.mainLoop(kFrameSeconds);
     }
     ++framesRun_;
+    if (frameObserver_)
+        frameObserver_(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 // Input --------------------------------------------------------------------------------------

@@ -98,6 +98,10 @@ public:
     unsigned long framesRun() const { return framesRun_; }
     /// Game time: framesRun() / 60 seconds.
     double elapsedSeconds() const { return static_cast<double>(framesRun_) / kFramesPerSecond; }
+    /// Called after every frame with the real seconds the frame took on this thread (update and
+    /// drawing); benchmarks time frames through it. Empty: none.
+    using FrameObserver = std::function<void(double seconds)>;
+    void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
 
     // Input ----------------------------------------------------------------------------------------
     /// One touch event with one or several fingers.
@@ -166,6 +170,7 @@ private:
     bool drawEveryFrame_ = false;
     bool rendererFailed_ = false;  // none could be made; not tried again in this run
     std::unique_ptr<OffscreenRenderer> offscreen_;
+    FrameObserver frameObserver_;
 };
 
 }  // namespace engine
