@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FeedBackReport.h"
 #include "engine/base/Geometry.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Layer.h"
@@ -136,7 +137,7 @@ private:
 
     // Sending (FeedBackSend.cpp)
     void lockForm();
-    std::string flattenedPictureBase64();
+    Base64Text flattenedPictureBase64();
     void postReport(const std::string& xml);
 
     unsigned long stampsDrawn_ = 0;

@@ -53,7 +53,7 @@ void textGoals(const Options&) {
     BugReport report;
     report.email = "parent@example.com";
     report.description = "The soap <stuck> & the sponge\nwould not move.";
-    report.screenshotBase64 = base64_encode(picture.data(), unsigned(picture.size()));
+    report.screenshotBase64 = Base64Text::encode(picture.data(), unsigned(picture.size()));
     report.deviceDateTime = "2024-05-06T07:08:09.0000000-05:00";
     const std::string body = bugReportXml(report, "http://quorvel.com/splashkin/reports");
     const std::vector<double> b = sideBySide(kRounds, {
