@@ -46,6 +46,10 @@ public:
 
     static engine::Scene* scene();
     static FeedBack* create();
+    /// Starts decoding the form's pictures (the trigger does at the shake, before it captures
+    /// the screen), so that they are ready by the form's first frame; they are the owner's
+    /// until the form takes them.
+    static void prefetchPictures(const engine::Ref* owner);
 
     bool init() override;
     const char* kind() const override { return "FeedBack"; }

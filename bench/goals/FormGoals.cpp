@@ -10,6 +10,7 @@
 #include "Goals.h"
 #include "Measure.h"
 #include "ReferenceDecoder.h"
+#include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
@@ -29,13 +30,14 @@ FeedBack* formOnTop() {
 }
 
 /// The frames from the shake until the form has been drawn: their seconds. The shake is
-/// delivered at the start of the next frame, whose push applies at once and draws the form.
+/// delivered at the start of the next frame, whose push applies at once and draws the form
+/// (or holds the frame while the form's pictures are still decoding).
 double openForm(GameRun& game) {
     const size_t first = game.frameSeconds().size();
     game.driver().accelerate(kShakeG, 0, 0);
     for (int i = 0; i < 120; ++i) {
         game.driver().frame();
-        if (formOnTop()) break;
+        if (formOnTop() && !engine::Director::instance().isHoldingFrame()) break;
     }
     double seconds = 0;
     for (size_t f = first; f < game.frameSeconds().size(); ++f) seconds += game.frameSeconds()[f];

@@ -15,6 +15,7 @@
 #include "ReferenceDecoder.h"
 #include "Splashkin_DancingPhase.h"
 #include "Splashkin_DressUpPhase.h"
+#include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
@@ -54,9 +55,12 @@ void drop(engine::RefPtr<engine::Scene>& scene) {
     engine::AutoreleasePool::current().drain();
 }
 
-/// Builds the scene and waits until its pictures are ready to draw.
+/// Builds the scene and waits until its pictures are ready to draw (they decode on worker
+/// threads meanwhile).
 engine::RefPtr<engine::Scene> build(const Screen& screen) {
     engine::RefPtr<engine::Scene> scene(screen.make());
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    for (const std::string& key : cache.keys()) cache.textureForKey(key)->image();
     return scene;
 }
 

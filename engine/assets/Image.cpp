@@ -19,8 +19,27 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
     }
 }
 
-std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<Image> {
+namespace {
+
+/// True for a PNG that ends (inside a chunk or between two) before its first picture data chunk
+/// is whole: there is nothing in it to show, which is said before any pixel memory is taken.
+bool pngCutBeforePixels(const uint8_t* data, size_t size) {
+    size_t at = 8;  // after the signature
+    while (size - at >= 12) {
+        const uint64_t length = uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 |
+                                uint64_t(data[at + 2]) << 8 | uint64_t(data[at + 3]);
+        if (length + 12 > size - at) return true;  // this chunk runs past the end
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return false;  // the decoder says what is missing
+        at += size_t(length) + 12;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PictureHeader> Image::checkHeader(const uint8_t* data, size_t size, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<PictureHeader> {
         if (error) *error = why;
         return std::nullopt;
     };
@@ -31,6 +50,19 @@ std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string
     auto header = readPictureHeader(data, size, &why);
     if (!header) return fail(why);
     if (!pictureSizeAllowed(header->width, header->height, &why)) return fail("refused: " + why);
+    if (header->format == PictureFormat::Png && pngCutBeforePixels(data, size))
+        return fail("a PNG cut short before its picture data");
+    return header;
+}
+
+std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<Image> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    std::string why;
+    const std::optional<PictureHeader> header = checkHeader(data, size, &why);
+    if (!header) return fail(why);
     const int w = int(header->width), h = int(header->height);
     std::vector<uint8_t> pixels;
     bool ok = false;
@@ -57,13 +89,17 @@ bool jpegCutShort(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+void Image::noteCutShort(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (jpegCutShort(bytes)) log("Image: '%s' is cut short (no JPEG end marker); shown as far as it goes", name.c_str());
+}
+
 std::optional<Image> Image::fromAsset(const std::string& name) {
     auto data = FileUtils::instance().getFileData(name);
     if (!data) return std::nullopt;  // already logged
     std::string why;
     auto image = decode(data->data(), data->size(), &why);
     if (!image) log("Image: cannot decode '%s': %s", name.c_str(), why.c_str());
-    else if (jpegCutShort(*data)) log("Image: '%s' is cut short (no JPEG end marker); shown as far as it goes", name.c_str());
+    else noteCutShort(name, *data);
     return image;
 }
 
@@ -89,15 +125,14 @@ Color4B Image::pixelAt(int x, int y) const {
     return Color4B{p[0], p[1], p[2], p[3]};
 }
 
-std::optional<std::vector<uint8_t>> Image::encodePNG(bool withAlpha, PngEffort effort) const {
-    if (empty()) {
-        log("Image: nothing to encode");
-        return std::nullopt;
-    }
-    std::string why;
-    auto bytes = encodePng(pixels_.data(), width_, height_, withAlpha, effort, why);
-    if (!bytes) log("Image: PNG encoding failed: %s", why.c_str());
-    return bytes;
+std::optional<std::vector<uint8_t>> Image::encodePNG(bool withAlpha, PngEffort effort, std::string* error) const {
+    std::string why = "nothing to encode";
+    std::optional<std::vector<uint8_t>> bytes;
+    if (!empty()) bytes = encodePng(pixels_.data(), width_, height_, withAlpha, effort, why);
+    if (bytes) return bytes;
+    if (error) *error = why;
+    else log("Image: PNG encoding failed: %s", why.c_str());
+    return std::nullopt;
 }
 
 bool Image::savePNG(const std::string& path, bool withAlpha, PngEffort effort) const {

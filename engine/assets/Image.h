@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/PictureHeader.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -28,6 +29,11 @@ public:
     /// any thread. The header is read first: a picture over the limits of PictureHeader.h is
     /// refused before any pixel memory is taken, and so is a format whose size cannot be read.
     static std::optional<Image> decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+    /// What decode checks before it takes any pixel memory: the header is readable, within the
+    /// limits, and (for a PNG) followed by picture data. The header, or nothing with the reason.
+    static std::optional<PictureHeader> checkHeader(const uint8_t* data, size_t size, std::string* error = nullptr);
+    /// Logs a line naming a file that decodes but is cut short (a JPEG without its end marker).
+    static void noteCutShort(const std::string& name, const std::vector<uint8_t>& bytes);
     /// Reads and decodes an asset by name; nothing (and a log line) when missing or undecodable.
     static std::optional<Image> fromAsset(const std::string& name);
 
@@ -43,8 +49,10 @@ public:
     /// pixels become black), the rows optionally upside down.
     Image straightAlpha(bool flipRows = false) const;
 
-    /// PNG bytes; without alpha the picture is stored as RGB (alpha dropped, not blended).
-    std::optional<std::vector<uint8_t>> encodePNG(bool withAlpha = true, PngEffort effort = PngEffort::Small) const;
+    /// PNG bytes; without alpha the picture is stored as RGB (alpha dropped, not blended). A
+    /// failure is logged, or with *error given told there instead (any thread may encode).
+    std::optional<std::vector<uint8_t>> encodePNG(bool withAlpha = true, PngEffort effort = PngEffort::Small,
+                                                  std::string* error = nullptr) const;
     /// Encodes and writes atomically to a full path.
     bool savePNG(const std::string& path, bool withAlpha = true, PngEffort effort = PngEffort::Small) const;
 

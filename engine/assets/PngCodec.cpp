@@ -112,7 +112,7 @@ std::optional<std::vector<uint8_t>> encodePng(const uint8_t* rgba, int width, in
     png_set_write_fn(png, &stream, writeBytes, flushNothing);
     if (effort == PngEffort::Fast) {
         png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

@@ -157,6 +157,7 @@ bool DesktopPlatform::open() {
     SdlRenderer::Options ro;
     ro.frameTexture = true;  // frames can be read back (screenshots) and are copied to the window
     ro.present = true;
+    ro.releasesPixels = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, w, h, ro);
     view_ = std::make_unique<View>(Size(float(w), float(h)));
     mouse_.newFrame(Size(float(w), float(h)));

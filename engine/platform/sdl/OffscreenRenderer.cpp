@@ -89,7 +89,9 @@ bool OffscreenRenderer::openGL() {
         return false;
     }
     backend_ = Backend::OpenGL;
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, SdlRenderer::Options{});
+    SdlRenderer::Options options;
+    options.releasesPixels = true;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, options);
     return true;
 }
 
@@ -104,6 +106,7 @@ bool OffscreenRenderer::openSoftware() {
     backend_ = Backend::Software;
     SdlRenderer::Options options;
     options.frameTexture = false;  // the surface is the frame
+    options.releasesPixels = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, options);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 
@@ -68,8 +69,8 @@ bool isCjk(char32_t cp) {
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
 constexpr int kMinPixelSize = 1, kMaxPixelSize = 512;
-// Largest picture one label may make (pixels a side); text beyond is cut.
-constexpr int kMaxPictureSide = 4096;
+// Largest picture one label may make (pixels a side), that of any picture; text beyond is cut.
+constexpr int kMaxLabelSide = int(kMaxPictureSide);
 
 }  // namespace
 
@@ -263,8 +264,8 @@ std::optional<SdlTextRasterizer::Layout> SdlTextRasterizer::layOut(const std::st
 }
 
 std::pair<int, int> SdlTextRasterizer::pictureSize(const Layout& layout, const TextStyle& style) {
-    return {std::min(style.boxWidth > 0 ? style.boxWidth : layout.width, kMaxPictureSide),
-            std::min(style.boxHeight > 0 ? style.boxHeight : layout.height, kMaxPictureSide)};
+    return {std::min(style.boxWidth > 0 ? style.boxWidth : layout.width, kMaxLabelSide),
+            std::min(style.boxHeight > 0 ? style.boxHeight : layout.height, kMaxLabelSide)};
 }
 
 std::optional<std::pair<int, int>> SdlTextRasterizer::measure(const std::string& utf8, const TextStyle& style) {

@@ -1,0 +1,91 @@
+#include "engine/assets/PictureLoader.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace engine {
+
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+constexpr size_t kMostWorkers = 3;
+}  // namespace
+
+bool PictureJob::done() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+}
+
+void PictureJob::run() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (started_) return;
+        started_ = true;
+    }
+    std::string why;
+    std::optional<Image> image = Image::decode(bytes_.data(), bytes_.size(), &why);
+    std::vector<uint8_t>().swap(bytes_);  // the file's bytes go as soon as they are decoded
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        image_ = std::move(image);
+        error_ = std::move(why);
+        done_ = true;
+    }
+    finished_.notify_all();
+}
+
+std::optional<Image> PictureJob::take(std::string* error) {
+    bool mine = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mine = !started_;
+    }
+    // Not reached by a worker yet: decoding it here is quicker than waiting for one.
+    if (mine) run();
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return done_; });
+    if (error) *error = error_;
+    return std::move(image_);
+}
+
+PictureLoader& PictureLoader::instance() {
+    static PictureLoader* loader = new PictureLoader();  // its threads live as long as the process
+    return *loader;
+}
+
+PictureLoader::PictureLoader() {
+    if (!kThreads) return;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    workers_ = std::clamp<size_t>(cores - 1, 1, kMostWorkers);
+    for (size_t i = 0; i < workers_; ++i) std::thread([this] { work(); }).detach();
+}
+
+std::shared_ptr<PictureJob> PictureLoader::decode(std::vector<uint8_t> bytes) {
+    auto job = std::make_shared<PictureJob>(std::move(bytes));
+    if (workers_ == 0) return job;  // decoded when taken
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+}
+
+void PictureLoader::work() {
+    for (;;) {
+        std::shared_ptr<PictureJob> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            job = std::move(queue_.front());
+            queue_.erase(queue_.begin());
+        }
+        // The queue's was the last reference: whoever asked has let it go.
+        if (job.use_count() > 1) job->run();
+    }
+}
+
+}  // namespace engine
