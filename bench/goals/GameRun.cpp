@@ -1,16 +1,19 @@
 #include "GameRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "AppDelegate.h"
 #include "GameState.h"
 #include "NDKHelper.h"
 #include "Script.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/Texture.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -18,6 +21,8 @@
 namespace goals {
 
 namespace fs = std::filesystem;
+
+constexpr double kDisplayFrameSeconds = 1.0 / 60;
 
 std::string assetFolder() { return SPLASHKIN_DEFAULT_ASSET_DIR; }
 std::string scriptFolder() { return SPLASHKIN_SCRIPT_DIR; }
@@ -34,7 +39,13 @@ GameRun::GameRun(bool drawFrames) {
     driver_.setDrawEveryFrame(drawFrames);
     driver_.setLanguage("en");
     started_ = driver_.start([] { return std::make_unique<AppDelegate>(); }, engine::Size{640, 960});
-    driver_.setFrameObserver([this](double seconds) { frames_.push_back(seconds); });
+    driver_.setFrameObserver([this](double seconds) {
+        frames_.push_back(seconds);
+        // While pictures decode, frames come at the display's pace, as on a device: the
+        // headless driver would otherwise run through the frames a decode takes in no time.
+        if (engine::Texture::decodingTextures() > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(kDisplayFrameSeconds - seconds));
+    });
     headless::GameHooks hooks;
     hooks.bridgeMessage = [](const std::string& json) { NDKHelper::HandleMessage(json); };
     runner_ = std::make_unique<headless::ScriptRunner>(driver_, hooks, folder_ + "/shots", stdout);

@@ -15,7 +15,8 @@ namespace goals {
 class GameRun {
 public:
     /// drawFrames: every frame drawn (on the renderer SPLASHKIN_RENDERER names, else the
-    /// default); every frame's seconds are kept from then on.
+    /// default); every frame's seconds on the engine's thread are kept from then on. Frames run
+    /// back to back, but at 60 a second while pictures decode (a display's pace).
     explicit GameRun(bool drawFrames = true);
     ~GameRun();
     bool started() const { return started_; }

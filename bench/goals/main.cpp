@@ -2,7 +2,7 @@
 // run, and prints one line per goal: "goal NAME: VALUE (bound BOUND): met" or "missed".
 //
 //   splashkin_goals [--rounds N] [--no-monkey] [GROUP...]
-// GROUP is one of frames, memory, scenes, form, text, startup (all of them by default).
+// GROUP is one of memory, frames, startup, text, scenes, form (all of them by default).
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kGroups[] = {"text", "scenes", "form", "startup", "frames", "memory"};
+constexpr const char* kGroups[] = {"memory", "frames", "startup", "text", "scenes", "form"};
 
 bool wanted(const goals::Options& o, const char* group) {
     if (o.only.empty()) return true;
@@ -23,7 +23,7 @@ bool wanted(const goals::Options& o, const char* group) {
 }
 
 int usage() {
-    std::fputs("usage: splashkin_goals [--rounds N] [--no-monkey] [text|scenes|form|startup|frames|memory ...]\n", stderr);
+    std::fputs("usage: splashkin_goals [--rounds N] [--no-monkey] [memory|frames|startup|text|scenes|form ...]\n", stderr);
     return 2;
 }
 
@@ -47,11 +47,13 @@ int main(int argc, char** argv) {
             options.only.push_back(a);
         }
     }
+    // The groups that measure children come first, while this program is small: a child's peak
+    // resident set starts from what the program it was forked from had.
+    if (wanted(options, "memory")) goals::memoryGoals(options);
+    if (wanted(options, "frames")) goals::frameGoals(options);
+    if (wanted(options, "startup")) goals::startupGoals(options);
     if (wanted(options, "text")) goals::textGoals(options);
     if (wanted(options, "scenes")) goals::sceneGoals(options);
     if (wanted(options, "form")) goals::formGoals(options);
-    if (wanted(options, "startup")) goals::startupGoals(options);
-    if (wanted(options, "frames")) goals::frameGoals(options);
-    if (wanted(options, "memory")) goals::memoryGoals(options);
     return 0;
 }

@@ -56,6 +56,10 @@ std::optional<PictureHeader> Image::checkHeader(const uint8_t* data, size_t size
 }
 
 std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string* error) {
+    return decode(data, size, {}, error);
+}
+
+std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::vector<uint8_t> buffer, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<Image> {
         if (error) *error = why;
         return std::nullopt;
@@ -64,7 +68,7 @@ std::optional<Image> Image::decode(const uint8_t* data, size_t size, std::string
     const std::optional<PictureHeader> header = checkHeader(data, size, &why);
     if (!header) return fail(why);
     const int w = int(header->width), h = int(header->height);
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> pixels = std::move(buffer);
     bool ok = false;
     switch (header->format) {
         case PictureFormat::Png: ok = decodePng(data, size, w, h, pixels, why); break;
@@ -117,6 +121,13 @@ Image Image::straightAlpha(bool flipRows) const {
         }
     }
     return Image(width_, height_, std::move(out));
+}
+
+bool Image::isOpaque() const {
+    if (empty()) return false;
+    for (size_t i = 3; i < pixels_.size(); i += 4)
+        if (pixels_[i] != 255) return false;
+    return true;
 }
 
 Color4B Image::pixelAt(int x, int y) const {

@@ -29,6 +29,10 @@ public:
     /// any thread. The header is read first: a picture over the limits of PictureHeader.h is
     /// refused before any pixel memory is taken, and so is a format whose size cannot be read.
     static std::optional<Image> decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+    /// The same into the given buffer (its memory reserved by the caller, so that it comes
+    /// from the caller's heap when another thread decodes).
+    static std::optional<Image> decode(const uint8_t* data, size_t size, std::vector<uint8_t> buffer,
+                                       std::string* error);
     /// What decode checks before it takes any pixel memory: the header is readable, within the
     /// limits, and (for a PNG) followed by picture data. The header, or nothing with the reason.
     static std::optional<PictureHeader> checkHeader(const uint8_t* data, size_t size, std::string* error = nullptr);
@@ -42,6 +46,8 @@ public:
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     std::vector<uint8_t>& pixels() { return pixels_; }
+    /// True when every pixel is fully opaque (looked at until one is not).
+    bool isOpaque() const;
     /// The pixel at (x, y) from the top-left corner; transparent black outside the picture.
     Color4B pixelAt(int x, int y) const;
     size_t byteSize() const { return pixels_.size(); }

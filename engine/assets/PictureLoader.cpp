@@ -14,6 +14,10 @@ constexpr bool kThreads = true;
 constexpr size_t kMostWorkers = 3;
 }  // namespace
 
+PictureJob::PictureJob(std::vector<uint8_t> bytes, size_t pixelBytes) : bytes_(std::move(bytes)) {
+    pixels_.reserve(pixelBytes);
+}
+
 bool PictureJob::done() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return done_;
@@ -26,18 +30,20 @@ void PictureJob::run() {
         started_ = true;
     }
     std::string why;
-    std::optional<Image> image = Image::decode(bytes_.data(), bytes_.size(), &why);
+    std::optional<Image> image = Image::decode(bytes_.data(), bytes_.size(), std::move(pixels_), &why);
     std::vector<uint8_t>().swap(bytes_);  // the file's bytes go as soon as they are decoded
+    const bool opaque = image && image->isOpaque();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         image_ = std::move(image);
+        opaque_ = opaque;
         error_ = std::move(why);
         done_ = true;
     }
     finished_.notify_all();
 }
 
-std::optional<Image> PictureJob::take(std::string* error) {
+std::optional<Image> PictureJob::take(std::string* error, bool* opaque) {
     bool mine = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -48,6 +54,7 @@ std::optional<Image> PictureJob::take(std::string* error) {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return done_; });
     if (error) *error = error_;
+    if (opaque) *opaque = opaque_;
     return std::move(image_);
 }
 
@@ -63,8 +70,8 @@ PictureLoader::PictureLoader() {
     for (size_t i = 0; i < workers_; ++i) std::thread([this] { work(); }).detach();
 }
 
-std::shared_ptr<PictureJob> PictureLoader::decode(std::vector<uint8_t> bytes) {
-    auto job = std::make_shared<PictureJob>(std::move(bytes));
+std::shared_ptr<PictureJob> PictureLoader::decode(std::vector<uint8_t> bytes, size_t pixelBytes) {
+    auto job = std::make_shared<PictureJob>(std::move(bytes), pixelBytes);
     if (workers_ == 0) return job;  // decoded when taken
     {
         std::lock_guard<std::mutex> lock(mutex_);

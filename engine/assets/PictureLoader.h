@@ -17,22 +17,28 @@ namespace engine {
 /// Made by PictureLoader; shared by whoever waits for it.
 class PictureJob {
 public:
-    explicit PictureJob(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    /// The picture's memory (pixelBytes) is taken here, on the asking thread, so that it comes
+    /// from and goes back to that thread's heap, not a worker's: memory a worker's heap keeps
+    /// after the picture is gone would stay with the process.
+    PictureJob(std::vector<uint8_t> bytes, size_t pixelBytes);
     /// True once decoded (or failed); never blocks.
     bool done() const;
     /// Blocks until decoded, then hands the picture over (once), or nothing with the reason.
-    std::optional<Image> take(std::string* error = nullptr);
+    /// *opaque tells whether every pixel of it is fully opaque (found out on the worker).
+    std::optional<Image> take(std::string* error = nullptr, bool* opaque = nullptr);
 
 private:
     friend class PictureLoader;
     void run();
 
     std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> pixels_;  // reserved, filled by the decoder
     mutable std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
     bool started_ = false;
     std::optional<Image> image_;
+    bool opaque_ = false;
     std::string error_;
 };
 
@@ -42,8 +48,9 @@ private:
 class PictureLoader {
 public:
     static PictureLoader& instance();
-    /// Starts decoding a picture file's bytes.
-    std::shared_ptr<PictureJob> decode(std::vector<uint8_t> bytes);
+    /// Starts decoding a picture file's bytes, into pixelBytes of memory taken now (its header's
+    /// width x height x 4; 0 when not known).
+    std::shared_ptr<PictureJob> decode(std::vector<uint8_t> bytes, size_t pixelBytes);
     /// Worker threads decoding (0: jobs are decoded by take()).
     size_t workers() const { return workers_; }
 

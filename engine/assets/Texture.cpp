@@ -69,7 +69,7 @@ bool Texture::collectDecoded() {
 const Image& Texture::image() const {
     if (job_) {
         std::string why;
-        std::optional<Image> decoded = job_->take(&why);
+        std::optional<Image> decoded = job_->take(&why, &opaque_);
         job_.reset();
         decoding().erase(const_cast<Texture*>(this));
         if (decoded && decoded->width() == width_ && decoded->height() == height_) {
@@ -99,7 +99,7 @@ void Texture::startReadingAgain() {
         readable_ = false;
         return;
     }
-    job_ = PictureLoader::instance().decode(std::move(*bytes));
+    job_ = PictureLoader::instance().decode(std::move(*bytes), memoryBytes());
     decoding().insert(this);
 }
 
@@ -112,6 +112,7 @@ void Texture::setImage(Image image) {
     width_ = image_.width();
     height_ = image_.height();
     readable_ = false;
+    opaque_ = false;
     job_.reset();
     decoding().erase(this);
     ++version_;

@@ -57,6 +57,9 @@ public:
     /// Whether the colour channels are already multiplied by alpha (decoded files are not).
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     void setPremultipliedAlpha(bool p) { premultiplied_ = p; }
+    /// True for a file's picture whose every pixel is opaque: it covers what is under it, so a
+    /// renderer may draw it at full opacity without blending.
+    bool isOpaque() const { return opaque_; }
     /// Pixel memory in bytes (RGBA), in memory or in the renderer's copy.
     size_t memoryBytes() const { return size_t(width_) * size_t(height_) * 4; }
 
@@ -109,6 +112,7 @@ private:
     std::string fileName_;
     mutable bool readable_ = false;  // a file's picture that decodes: it can be read again
     bool premultiplied_ = false;
+    mutable bool opaque_ = false;
     mutable std::shared_ptr<PictureJob> job_;
     uint64_t version_ = 1;
     uint64_t handleVersion_ = 0;

@@ -68,7 +68,8 @@ std::optional<TextureCache::StartedPicture> TextureCache::startPicture(const std
         return std::nullopt;
     }
     Image::noteCutShort(name, *data);
-    return StartedPicture{PictureLoader::instance().decode(std::move(*data)), int(header->width), int(header->height)};
+    const int w = int(header->width), h = int(header->height);
+    return StartedPicture{PictureLoader::instance().decode(std::move(*data), size_t(w) * size_t(h) * 4), w, h};
 }
 
 void TextureCache::prefetch(const std::string& name, const Ref* owner) {

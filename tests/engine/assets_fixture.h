@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ protected:
     }
     void writePNG(const std::string& name, int w, int h, engine::Color4B c = {200, 100, 50, 255}) {
         writePicture(name, w, h, [c](int, int) { return c; });
+    }
+    std::string readText(const std::string& name) const {
+        std::ifstream in(assetPath(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     void writeText(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(assetPath(name)).parent_path());

@@ -248,10 +248,8 @@ def main():
     env = dict(os.environ, SPLASHKIN_DRAW_FRAMES="1")
     # Mesa's software GL spreads over every core by default; one thread keeps runs side by side fair.
     env.setdefault("LP_NUM_THREADS", "1")
-    if a.renderer == "software":
-        env["SPLASHKIN_RENDERER"] = "software"
-    else:
-        env.pop("SPLASHKIN_RENDERER", None)
+    # Named either way: on a machine without a GPU the runner's own choice would be software.
+    env["SPLASHKIN_RENDERER"] = "software" if a.renderer == "software" else "opengl"
     # A smaller quarantine keeps the sanitizer's own memory from reading as growth.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "quarantine_size_mb=64"]))
 
@@ -351,7 +349,7 @@ def main():
         tail = [line for line in log_text.splitlines() if line.strip()][-25:]
         print("  log tail:\n    " + "\n    ".join(tail))
         print(f"  replay: {' '.join(args)} --script {script_path}  "
-              f"(env SPLASHKIN_DRAW_FRAMES=1{' SPLASHKIN_RENDERER=software' if a.renderer == 'software' else ''})")
+              f"(env SPLASHKIN_DRAW_FRAMES=1 SPLASHKIN_RENDERER={env['SPLASHKIN_RENDERER']})")
         return 1
     return 0
 

@@ -83,6 +83,8 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     rendererFailed_ = false;
     if (const char* draw = std::getenv("SPLASHKIN_DRAW_FRAMES"); draw && std::strcmp(draw, "1") == 0)
         drawEveryFrame_ = true;
+    // A device has its drawing surface before its first frame: so has a run that draws them.
+    if (drawEveryFrame_) frameRenderer();
     return app.run();
 }
 

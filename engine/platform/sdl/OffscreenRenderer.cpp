@@ -2,8 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -11,6 +17,12 @@
 namespace engine {
 
 namespace {
+
+/// Threads Mesa's software rasteriser gets when OpenGL is asked for on a machine without a GPU
+/// and $LP_NUM_THREADS says nothing: with one a core it stalls whole frames (58 to 150 ms here)
+/// whenever the machine is busy, for no gain in wall time over four.
+constexpr unsigned kSoftwareGlThreads = 4;
+
 OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend asked) {
     if (asked != OffscreenRenderer::Backend::Automatic) return asked;
     const char* env = std::getenv("SPLASHKIN_RENDERER");
@@ -20,7 +32,25 @@ OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend ask
     return asked;
 }
 
+bool isSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0 && std::strcmp(v, "false") != 0;
+}
+
 }  // namespace
+
+bool glWouldBeSoftwareRasterizer() {
+    if (isSet("LIBGL_ALWAYS_SOFTWARE")) return true;
+    if (const char* g = std::getenv("GALLIUM_DRIVER"))
+        if (std::strcmp(g, "llvmpipe") == 0 || std::strcmp(g, "softpipe") == 0) return true;
+    // Mesa draws on a GPU through a render node it can open; with none, its GL is software.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 && ::access(entry.path().c_str(), R_OK | W_OK) == 0) return false;
+    }
+    return true;
+}
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, int heightPixels,
                                                              Backend backend) {
@@ -42,6 +72,23 @@ OffscreenRenderer::~OffscreenRenderer() {
 }
 
 bool OffscreenRenderer::open(Backend backend) {
+    // Unless a video driver is named, a machine without a GPU draws headless frames with SDL's
+    // software renderer: Mesa's software GL takes about twice its CPU and memory for them
+    // (the tour: 23 s and 220 MB against 12 s and 80 MB).
+    const bool softwareGl = backend != Backend::Software && !std::getenv("SDL_VIDEODRIVER") && glWouldBeSoftwareRasterizer();
+    if (backend == Backend::Automatic && softwareGl) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            log("renderer: no GPU here, so OpenGL would be Mesa's software rasteriser; SDL's software renderer "
+                "draws the frames instead, for half the CPU and memory (SPLASHKIN_RENDERER=opengl asks for OpenGL)");
+        }
+        return openSoftware();
+    }
+    if (backend == Backend::OpenGL && softwareGl && !std::getenv("LP_NUM_THREADS")) {
+        const unsigned threads = std::min(kSoftwareGlThreads, std::max(1u, std::thread::hardware_concurrency()));
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);  // read when the driver starts
+    }
     if (backend != Backend::Software) {
         if (openGL()) return true;
         if (backend == Backend::OpenGL) {

@@ -17,13 +17,18 @@ class Director;
 
 /// A frame of W x H pixels drawn off screen.
 ///
-/// The preferred back end is SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video
-/// driver (Mesa's software rasteriser when there is no GPU), about ten times faster than the
-/// fallback; no display is needed, as the driver is chosen here unless $SDL_VIDEODRIVER names
-/// one. When no GL can be had it falls back, with a log line (once per process), to SDL's
-/// software renderer over a surface, which needs no video driver at all. $SPLASHKIN_RENDERER =
-/// "software" or "opengl" forces one. The view's no-border mapping places the design area in
-/// the frame. Once started, the video subsystem and the GL driver stay loaded for the process.
+/// Two back ends: SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video driver (no
+/// display is needed, as the driver is chosen here unless $SDL_VIDEODRIVER names one), and SDL's
+/// software renderer over a surface, which needs no video driver at all. On a machine without a
+/// GPU, OpenGL is Mesa's software rasteriser (llvmpipe), which draws a frame of the game for
+/// about twice the CPU of SDL's software renderer (spread over its threads) and keeps about
+/// 140 MB more: there the automatic choice is the software renderer (said once per process),
+/// unless $SDL_VIDEODRIVER names a video driver. Elsewhere it is OpenGL, falling back, with a log
+/// line (once per process), to the software renderer when no GL can be had. $SPLASHKIN_RENDERER =
+/// "software" or "opengl" forces one; OpenGL asked for on a machine without a GPU gets at most
+/// four rasteriser threads unless $LP_NUM_THREADS says otherwise. The view's no-border mapping
+/// places the design area in the frame. Once started, the video subsystem and the GL driver stay
+/// loaded for the process.
 class OffscreenRenderer {
 public:
     enum class Backend { Automatic, OpenGL, Software };
@@ -69,6 +74,10 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
 };
+
+/// True when OpenGL here would be drawn by Mesa's software rasteriser: no GPU render node can be
+/// opened, or Mesa is told to draw in software ($LIBGL_ALWAYS_SOFTWARE, $GALLIUM_DRIVER).
+bool glWouldBeSoftwareRasterizer();
 
 /// One director frame drawn through the renderer: beginFrame (clear to black), the director's
 /// step (which draws the running scene), endFrame.

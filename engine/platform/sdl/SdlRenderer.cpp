@@ -399,11 +399,18 @@ void SdlRenderer::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
     bindFrameTarget();
     const AffineTransform toPixels = toWindow.then(currentToPixels());
     const TexturedQuad* q = &quad;
-    TexturedQuad straight;
+    TexturedQuad adjusted;
     if (uploadsStraight(*quad.texture) && quad.blend == BlendFunc::alphaPremultiplied()) {
-        straight = quad;
-        straight.blend = BlendFunc::alphaNonPremultiplied();
-        q = &straight;
+        adjusted = quad;
+        adjusted.blend = BlendFunc::alphaNonPremultiplied();
+        q = &adjusted;
+    } else if (quad.texture->isOpaque() && quad.tint.a == 255 &&
+               (quad.blend == BlendFunc::alphaNonPremultiplied() || quad.blend == BlendFunc::alphaPremultiplied())) {
+        // An opaque picture at full opacity covers what is under it: "over" is a plain copy,
+        // which every back end does faster (a full-screen background is most of a frame).
+        adjusted = quad;
+        adjusted.blend = BlendFunc{BlendFunc::kOne, BlendFunc::kZero};
+        q = &adjusted;
     }
     applyBlend(tex, q->blend);
     if (software_ && drawQuadCopy(tex, *q, toPixels)) return;
