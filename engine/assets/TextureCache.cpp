@@ -73,7 +73,7 @@ std::optional<TextureCache::StartedPicture> TextureCache::startPicture(const std
 }
 
 void TextureCache::prefetch(const std::string& name, const Ref* owner) {
-    if (name.empty() || textureForKey(name)) return;
+    if (name.empty()) return;
     for (const Prefetched& p : prefetched_)
         if (p.name == name) return;
     std::optional<StartedPicture> picture = startPicture(name);
@@ -126,8 +126,6 @@ std::string TextureCache::keyForTexture(const Texture* texture) const {
 }
 
 void TextureCache::removeUnusedTextures() {
-    // A prefetch whose owner is gone is not going to be asked for.
-    std::erase_if(prefetched_, [](const Prefetched& p) { return p.owner.expired(); });
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->referenceCount() == 1) {
             Texture* t = it->second;
@@ -137,6 +135,9 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+    // A prefetch is not going to be asked for once its owner is gone, nor while a texture of
+    // its name is still in use (a load finds that texture).
+    std::erase_if(prefetched_, [this](const Prefetched& p) { return p.owner.expired() || textureForKey(p.name); });
 }
 
 void TextureCache::removeAllTextures() {

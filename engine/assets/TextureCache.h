@@ -26,8 +26,10 @@ public:
     /// they are asked for; a picture that then fails to decode is logged and shows nothing.
     Texture* addImage(const std::string& name);
     /// Starts decoding a file that addImage will be asked for soon (the next expression's
-    /// sheet), so that it is ready by then. Purges leave it, until its owner is destroyed;
-    /// a few are kept at most, the oldest going first.
+    /// sheet), so that it is ready by then, even while a texture of it is cached (a purge may
+    /// drop that one first). A purge drops a prefetch once its owner is destroyed (null: at
+    /// once) or while a texture of its name is in use; emptying the cache does not. A few are
+    /// kept at most, the oldest going first.
     void prefetch(const std::string& name, const Ref* owner);
     size_t prefetchedCount() const;
     /// A picture the game has just written (or is writing in the background) to that file, the

@@ -117,6 +117,18 @@ TEST_F(TexturePixelsTest, APrefetchedPictureIsTakenByItsLoadAndGoesWithItsOwnerO
     engine::AutoreleasePool::current().drain();
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.prefetchedCount(), 0u) << "its owner gone, nobody asks for it";
+
+    // A prefetch of a picture whose texture stays in use: a load finds that texture instead.
+    RefPtr<engine::Sprite> other = engine::Sprite::create();
+    RefPtr<Texture> held = cache.addImage("h.png");
+    cache.prefetch("h.png", other.get());
+    EXPECT_EQ(cache.prefetchedCount(), 1u) << "made even so: a purge might drop the texture first";
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.prefetchedCount(), 0u);
+    cache.prefetch("h.png", nullptr);
+    held.reset();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.prefetchedCount(), 0u) << "nobody's prefetch goes at the next purge";
     logs_.clear();
     cache.prefetch("missing.png", nullptr);
     EXPECT_EQ(cache.prefetchedCount(), 0u);
