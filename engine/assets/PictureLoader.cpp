@@ -1,5 +1,11 @@
 #include "engine/assets/PictureLoader.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <thread>
 
@@ -12,6 +18,24 @@ constexpr bool kThreads = false;
 constexpr bool kThreads = true;
 #endif
 constexpr size_t kMostWorkers = 3;
+/// How much lower than the engine's thread the workers run: a frame to draw comes first.
+constexpr int kWorkerNiceness = 10;
+
+/// The cores this process may run on.
+size_t usableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void lowerThisThreadsPriority() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNiceness);  // Linux: per thread
+#endif
+}
+
 }  // namespace
 
 PictureJob::PictureJob(std::vector<uint8_t> bytes, size_t pixelBytes) : bytes_(std::move(bytes)) {
@@ -65,8 +89,7 @@ PictureLoader& PictureLoader::instance() {
 
 PictureLoader::PictureLoader() {
     if (!kThreads) return;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    workers_ = std::clamp<size_t>(cores - 1, 1, kMostWorkers);
+    workers_ = std::clamp<size_t>(usableCores() - 1, 1, kMostWorkers);
     for (size_t i = 0; i < workers_; ++i) std::thread([this] { work(); }).detach();
 }
 
@@ -82,6 +105,7 @@ std::shared_ptr<PictureJob> PictureLoader::decode(std::vector<uint8_t> bytes, si
 }
 
 void PictureLoader::work() {
+    lowerThisThreadsPriority();
     for (;;) {
         std::shared_ptr<PictureJob> job;
         {

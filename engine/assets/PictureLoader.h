@@ -42,9 +42,10 @@ private:
     std::string error_;
 };
 
-/// A few worker threads (one less than the cores, one to three) that decode pictures in the
-/// order asked. A job nobody holds any more by the time a worker reaches it is skipped. Where
-/// there are no threads (a single-threaded build), a job is decoded when it is taken.
+/// A few worker threads (one less than the cores this process may use, one to three), running
+/// below the engine's thread, that decode pictures in the order asked. A job nobody holds any
+/// more by the time a worker reaches it is skipped. Where there are no threads (a single-threaded
+/// build), a job is decoded when it is taken.
 class PictureLoader {
 public:
     static PictureLoader& instance();
