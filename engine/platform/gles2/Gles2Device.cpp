@@ -1,0 +1,494 @@
+#include "engine/platform/gles2/Gles2Device.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "engine/assets/Texture.h"
+#include "engine/base/Log.h"
+#include "engine/platform/gles2/Gles2Program.h"
+
+namespace engine {
+
+namespace {
+
+/// Generations are unique in the process, so a name is never taken for one of another context.
+uint64_t nextGeneration() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+GLenum factor(unsigned gl) {
+    switch (gl) {
+        case BlendFunc::kZero:
+        case BlendFunc::kOne:
+        case BlendFunc::kSrcColor:
+        case BlendFunc::kOneMinusSrcColor:
+        case BlendFunc::kSrcAlpha:
+        case BlendFunc::kOneMinusSrcAlpha:
+        case BlendFunc::kDstAlpha:
+        case BlendFunc::kOneMinusDstAlpha:
+        case BlendFunc::kDstColor:
+        case BlendFunc::kOneMinusDstColor: return GLenum(gl);
+        default: return GL_ONE;  // a particle file's odd number, as the SDL renderers take it
+    }
+}
+
+/// Drains errors left from before, so the next glGetError speaks of what follows.
+void clearErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+}  // namespace
+
+Gles2Blend Gles2Blend::of(const BlendFunc& f) {
+    using B = BlendFunc;
+    Gles2Blend shared;  // one, one minus source alpha, for colour and alpha
+    if (f == B::alphaNonPremultiplied()) {
+        shared.premultiply = true;
+        return shared;
+    }
+    if (f == B::alphaPremultiplied()) return shared;
+    if (f == B::additive()) {  // colour added, the destination's alpha left as it is
+        shared.premultiply = true;
+        shared.keepAlpha = false;
+        return shared;
+    }
+    // The others as the SDL renderers blend them: their built-in modes where the function is
+    // one, else its colour factors with alpha accumulating as "over" (or adding, for additive
+    // colour), so render targets keep a sane coverage channel.
+    Gles2Blend b;
+    b.srcRgb = factor(f.src);
+    b.dstRgb = factor(f.dst);
+    if (f.src == B::kDstColor && f.dst == B::kZero) {
+        b.srcAlpha = GL_ZERO;
+        b.dstAlpha = GL_ONE;
+    } else if (f.src == B::kOne && f.dst == B::kZero) {
+        b.srcAlpha = GL_ONE;
+        b.dstAlpha = GL_ZERO;
+    } else {
+        b.srcAlpha = GL_ONE;
+        b.dstAlpha = b.dstRgb == GL_ONE ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return b;
+}
+
+// Texture handles --------------------------------------------------------------------------
+
+/// The GL textures made from one engine texture, one per device (context) that drew it.
+class Gles2TextureHandle final : public TextureHandle {
+public:
+    struct Entry {
+        std::weak_ptr<Gles2Device> device;
+        uint64_t generation;  // the device's context the name belongs to
+        GLuint name;
+        uint64_t version;  // the engine texture's version its pixels came from
+        int w, h;
+    };
+
+    ~Gles2TextureHandle() override {
+        for (const Entry& e : entries_)
+            if (auto device = e.device.lock()) device->releaseTexture(e.name, e.generation);
+    }
+
+    /// The entry of the device's current context; entries of lost contexts or gone devices are
+    /// dropped on the way (their names died with them).
+    Entry* find(const Gles2Device& device) {
+        Entry* found = nullptr;
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                      [](const Entry& e) {
+                                          auto d = e.device.lock();
+                                          return !d || d->generation() != e.generation;
+                                      }),
+                       entries_.end());
+        for (Entry& e : entries_)
+            if (e.generation == device.generation()) found = &e;
+        return found;
+    }
+
+    /// Takes over the entries of the handle the texture drops (its pixels changed), so pictures
+    /// of the same size are updated in place.
+    void adopt(Gles2TextureHandle& old) {
+        entries_.insert(entries_.end(), old.entries_.begin(), old.entries_.end());
+        old.entries_.clear();
+    }
+
+    void forget(const Entry* entry) {
+        entries_.erase(entries_.begin() + (entry - entries_.data()));
+    }
+
+    std::vector<Entry> entries_;
+};
+
+// The device -------------------------------------------------------------------------------
+
+std::shared_ptr<Gles2Device> Gles2Device::create() {
+    std::shared_ptr<Gles2Device> device(new Gles2Device());
+    device->generation_ = nextGeneration();
+    return device;
+}
+
+Gles2Device::~Gles2Device() {
+    if (ready_) deleteObjects();
+}
+
+bool Gles2Device::ready() {
+    if (ready_) return true;
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) {
+        if (!failureLogged_) log("GL ES 2 renderer: no GL context is current on this thread; nothing is drawn");
+        failureLogged_ = true;
+        return false;
+    }
+    if (!makeObjects()) {
+        if (!failureLogged_) log("GL ES 2 renderer: the program or buffers cannot be made; nothing is drawn");
+        failureLogged_ = true;
+        deleteObjects();
+        forgetObjects();
+        return false;
+    }
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    log("GL ES 2 renderer: drawing with %s (%s)", reinterpret_cast<const char*>(version),
+        renderer ? reinterpret_cast<const char*>(renderer) : "unknown");
+    ready_ = true;
+    failureLogged_ = false;
+    return true;
+}
+
+bool Gles2Device::makeObjects() {
+    clearErrors();
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    maxTextureSide_ = side;
+    program_ = makeBatchProgram(&scaleUniform_);
+    if (!program_) return false;
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glGenTextures(1, &white_);
+    if (!vertexBuffer_ || !indexBuffer_ || !white_) return false;
+    textures_.insert(white_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void Gles2Device::deleteObjects() {
+    deleteReleased();
+    for (GLuint t : textures_) glDeleteTextures(1, &t);
+    for (GLuint f : framebuffers_) glDeleteFramebuffers(1, &f);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void Gles2Device::forgetObjects() {
+    program_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    scaleUniform_ = -1;
+    textures_.clear();
+    framebuffers_.clear();
+    releasedTextures_.clear();
+    releasedFramebuffers_.clear();
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    bound_.reset();
+    ready_ = false;
+}
+
+void Gles2Device::contextLost() {
+    forgetObjects();
+    failureLogged_ = false;
+    generation_ = nextGeneration();
+}
+
+// Textures and framebuffers ----------------------------------------------------------------
+
+GLuint Gles2Device::textureFor(const Texture& texture) {
+    const int w = texture.pixelsWide(), h = texture.pixelsHigh();
+    if (w <= 0 || h <= 0 || !ready()) return 0;
+    // The slot is a cache of the picture on the GPU; filling it does not change the picture.
+    auto& slot = const_cast<Texture&>(texture);
+    auto* handle = dynamic_cast<Gles2TextureHandle*>(texture.rendererHandle());
+    if (!handle || !texture.handleIsCurrent()) {
+        auto fresh = std::make_unique<Gles2TextureHandle>();
+        if (handle) fresh->adopt(*handle);
+        handle = fresh.get();
+        slot.setRendererHandle(std::move(fresh));
+    }
+    Gles2TextureHandle::Entry* entry = handle->find(*this);
+    if (entry && entry->version == texture.version()) return entry->name;
+    if (w > maxTextureSide_ || h > maxTextureSide_) {
+        log("GL ES 2 renderer: '%s' (%d x %d) is larger than this GPU's textures (%d); not drawn",
+            texture.fileName().c_str(), w, h, maxTextureSide_);
+        return 0;
+    }
+    const Image& picture = texture.image();
+    if (picture.pixels().size() < size_t(w) * size_t(h) * 4) return 0;
+    // Draws waiting with this texture must show the picture they were given.
+    if (entry && pendingUses(entry->name)) flush();
+    const bool sameSize = entry && entry->w == w && entry->h == h;
+    const GLuint name = upload(entry ? entry->name : 0, sameSize, picture);
+    if (!name) {
+        log("GL ES 2 renderer: cannot upload '%s' (%d x %d)", texture.fileName().c_str(), w, h);
+        if (entry) {
+            releaseTexture(entry->name, generation_);
+            handle->forget(entry);
+        }
+        return 0;
+    }
+    if (!entry) {
+        handle->entries_.push_back({weak_from_this(), generation_, name, 0, w, h});
+        entry = &handle->entries_.back();
+    }
+    entry->version = texture.version();
+    entry->w = w;
+    entry->h = h;
+    return name;
+}
+
+GLuint Gles2Device::upload(GLuint existing, bool sameSize, const Image& picture) {
+    GLuint name = existing;
+    if (!name) {
+        glGenTextures(1, &name);
+        if (!name) return 0;
+        textures_.insert(name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+    const uint8_t* pixels = picture.pixels().data();
+    if (sameSize) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        // A new size may not fit in GPU memory: that is the one failure worth a check.
+        clearErrors();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
+        if (glGetError() != GL_NO_ERROR) {
+            textures_.erase(name);
+            glDeleteTextures(1, &name);
+            return 0;
+        }
+    }
+    ++stats_.uploads;
+    return name;
+}
+
+void Gles2Device::fillTexture(GLuint texture, const Image& picture) {
+    if (!ready() || !textures_.count(texture)) return;
+    upload(texture, true, picture);
+}
+
+bool Gles2Device::makeFramebuffer(int width, int height, GLuint* texture, GLuint* framebuffer) {
+    *texture = *framebuffer = 0;
+    if (!ready()) return false;
+    if (width < 1 || height < 1 || width > maxTextureSide_ || height > maxTextureSide_) {
+        log("GL ES 2 renderer: no %d x %d picture to draw into (this GPU's largest side is %d)", width, height,
+            maxTextureSide_);
+        return false;
+    }
+    flush();
+    const OuterBinding outer = saveOuter();
+    clearErrors();
+    glGenTextures(1, texture);
+    glBindTexture(GL_TEXTURE_2D, *texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const bool allocated = glGetError() == GL_NO_ERROR;
+    glGenFramebuffers(1, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+    bound_.reset();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    restoreOuter(outer);
+    if (!allocated || status != GL_FRAMEBUFFER_COMPLETE || !*texture || !*framebuffer) {
+        log("GL ES 2 renderer: cannot make a %d x %d picture to draw into (%s)", width, height,
+            allocated ? "framebuffer incomplete" : "out of GPU memory");
+        if (*framebuffer) glDeleteFramebuffers(1, framebuffer);
+        if (*texture) glDeleteTextures(1, texture);
+        *texture = *framebuffer = 0;
+        return false;
+    }
+    textures_.insert(*texture);
+    framebuffers_.insert(*framebuffer);
+    return true;
+}
+
+void Gles2Device::releaseTexture(GLuint name, uint64_t generation) {
+    if (generation != generation_ || !name || !textures_.erase(name)) return;
+    releasedTextures_.push_back(name);
+}
+
+void Gles2Device::releaseFramebuffer(GLuint name, uint64_t generation) {
+    if (generation != generation_ || !name || !framebuffers_.erase(name)) return;
+    releasedFramebuffers_.push_back(name);
+    if (bound_ && bound_->framebuffer == name) bound_.reset();
+}
+
+void Gles2Device::deleteReleased() {
+    if (!releasedFramebuffers_.empty())
+        glDeleteFramebuffers(GLsizei(releasedFramebuffers_.size()), releasedFramebuffers_.data());
+    if (!releasedTextures_.empty()) glDeleteTextures(GLsizei(releasedTextures_.size()), releasedTextures_.data());
+    releasedFramebuffers_.clear();
+    releasedTextures_.clear();
+}
+
+// The batch --------------------------------------------------------------------------------
+
+bool Gles2Device::pendingUses(GLuint texture) const {
+    return std::any_of(commands_.begin(), commands_.end(), [&](const Command& c) { return c.texture == texture; });
+}
+
+Gles2Vertex* Gles2Device::append(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend,
+                                 size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+    if (vertexCount == 0 || vertexCount > kMaxBatchVertices || !ready()) return nullptr;
+    if (!commands_.empty() && !(surface == pendingSurface_)) flush();
+    pendingSurface_ = surface;
+    Command* run = commands_.empty() ? nullptr : &commands_.back();
+    if (!run || run->texture != texture || !run->blend.sameState(blend) ||
+        run->vertexCount + vertexCount > kMaxBatchVertices) {
+        commands_.push_back(Command{texture, blend, vertices_.size(), 0, indices_.size(), 0});
+        run = &commands_.back();
+    }
+    const size_t base = run->vertexCount;
+    for (size_t i = 0; i < indexCount; ++i) indices_.push_back(uint16_t(base + indices[i]));
+    run->vertexCount += vertexCount;
+    run->indexCount += indexCount;
+    vertices_.resize(vertices_.size() + vertexCount);
+    return &vertices_[vertices_.size() - vertexCount];
+}
+
+void Gles2Device::applyState(const Gles2Surface& surface) {
+    bindSurface(surface);
+    glUseProgram(program_);
+    glUniform2f(scaleUniform_, 2.0f / float(surface.width), 2.0f / float(surface.height));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    for (GLuint a : {kAttributePosition, kAttributeTexCoord, kAttributeColor, kAttributeMode})
+        glEnableVertexAttribArray(a);
+}
+
+void Gles2Device::flush() {
+    if (commands_.empty() || !ready_) {
+        if (ready_) deleteReleased();
+        return;
+    }
+    const OuterBinding outer = saveOuter();
+    applyState(pendingSurface_);
+    // One upload for the whole batch; each run draws from its own place in it.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Gles2Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
+                 GL_STREAM_DRAW);
+    GLuint boundTexture = 0;
+    const Gles2Blend* boundBlend = nullptr;
+    for (const Command& c : commands_) {
+        if (c.indexCount == 0) continue;
+        if (c.texture != boundTexture || !boundTexture) glBindTexture(GL_TEXTURE_2D, c.texture);
+        boundTexture = c.texture;
+        if (!boundBlend || !boundBlend->sameState(c.blend))
+            glBlendFuncSeparate(c.blend.srcRgb, c.blend.dstRgb, c.blend.srcAlpha, c.blend.dstAlpha);
+        boundBlend = &c.blend;
+        const size_t base = c.firstVertex * sizeof(Gles2Vertex);
+        constexpr GLsizei stride = sizeof(Gles2Vertex);
+        auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        glVertexAttribPointer(kAttributePosition, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Gles2Vertex, x)));
+        glVertexAttribPointer(kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Gles2Vertex, u)));
+        glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Gles2Vertex, r)));
+        glVertexAttribPointer(kAttributeMode, 2, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              at(offsetof(Gles2Vertex, premultiply)));
+        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(c.firstIndex * sizeof(uint16_t)));
+        ++stats_.drawCalls;
+    }
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    deleteReleased();
+    restoreOuter(outer);
+}
+
+void Gles2Device::bindSurface(const Gles2Surface& surface) {
+    if (bound_ && *bound_ == surface) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glViewport(0, 0, surface.width, surface.height);
+    bound_ = surface;
+}
+
+void Gles2Device::clear(const Gles2Surface& surface, float r, float g, float b, float a) {
+    if (!ready()) return;
+    flush();
+    const OuterBinding outer = saveOuter();
+    bindSurface(surface);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    restoreOuter(outer);
+}
+
+std::optional<Image> Gles2Device::readPixels(const Gles2Surface& surface, bool flipRows) {
+    if (!ready() || surface.width < 1 || surface.height < 1) return std::nullopt;
+    flush();
+    const OuterBinding outer = saveOuter();
+    bindSurface(surface);
+    const size_t row = size_t(surface.width) * 4;
+    std::vector<uint8_t> rgba(row * size_t(surface.height));
+    clearErrors();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, surface.width, surface.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const bool ok = glGetError() == GL_NO_ERROR;
+    restoreOuter(outer);
+    if (!ok) {
+        log("GL ES 2 renderer: cannot read %d x %d pixels back", surface.width, surface.height);
+        return std::nullopt;
+    }
+    if (flipRows) {
+        std::vector<uint8_t> line(row);
+        for (int top = 0, bottom = surface.height - 1; top < bottom; ++top, --bottom) {
+            uint8_t* a = &rgba[size_t(top) * row];
+            uint8_t* b = &rgba[size_t(bottom) * row];
+            std::memcpy(line.data(), a, row);
+            std::memcpy(a, b, row);
+            std::memcpy(b, line.data(), row);
+        }
+    }
+    return Image(surface.width, surface.height, std::move(rgba));
+}
+
+Gles2Device::OuterBinding Gles2Device::saveOuter() const {
+    OuterBinding b;
+    if (inFrame_) return b;
+    b.saved = true;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b.framebuffer);
+    glGetIntegerv(GL_VIEWPORT, b.viewport);
+    return b;
+}
+
+void Gles2Device::restoreOuter(const OuterBinding& b) {
+    if (!b.saved) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(b.framebuffer));
+    glViewport(b.viewport[0], b.viewport[1], b.viewport[2], b.viewport[3]);
+    bound_.reset();
+}
+
+}  // namespace engine

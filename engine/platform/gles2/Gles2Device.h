@@ -1,0 +1,176 @@
+#pragma once
+// The GL objects of one GL ES 2 context (program, buffers, textures, framebuffers) and the batch
+// of draws waiting to go to it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/assets/Image.h"
+#include "engine/base/Types.h"
+#include "engine/platform/gles2/Gles2Api.h"
+
+namespace engine {
+
+class Texture;
+
+/// Where a batch draws: a framebuffer (0: the default one) of that size in pixels.
+struct Gles2Surface {
+    GLuint framebuffer = 0;
+    int width = 0, height = 0;
+    bool operator==(const Gles2Surface&) const = default;
+};
+
+/// One corner as the shader takes it: target pixels, texture fractions, colour, and what the
+/// shader does to the fragment for the blend state (see Gles2Blend).
+struct Gles2Vertex {
+    float x = 0, y = 0, u = 0, v = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    uint8_t premultiply = 0, keepAlpha = 255, unused0 = 0, unused1 = 0;
+};
+
+/// How one blend function is drawn. "Over" for straight and premultiplied colours and additive
+/// drawing share one GL state (one, one minus source alpha): the shader premultiplies straight
+/// colours and sends additive ones with no alpha, so runs of those merge into one draw call.
+/// Every other function keeps its own state, with alpha as the SDL renderers blend it.
+struct Gles2Blend {
+    GLenum srcRgb = GL_ONE, dstRgb = GL_ONE_MINUS_SRC_ALPHA, srcAlpha = GL_ONE, dstAlpha = GL_ONE_MINUS_SRC_ALPHA;
+    bool premultiply = false;  // the shader multiplies the colour by its alpha
+    bool keepAlpha = true;     // false: the fragment's alpha goes out as 0 (the destination's stays)
+
+    static Gles2Blend of(const BlendFunc& f);
+    /// The same GL state (what the shader does may differ).
+    bool sameState(const Gles2Blend& o) const {
+        return srcRgb == o.srcRgb && dstRgb == o.dstRgb && srcAlpha == o.srcAlpha && dstAlpha == o.dstAlpha;
+    }
+};
+
+/// What a device has done so far (benchmarks, tests).
+struct Gles2Stats {
+    uint64_t drawCalls = 0;   // glDrawElements calls
+    uint64_t uploads = 0;     // texture pictures sent to the GPU
+};
+
+/// The GL objects of one context and the draws waiting for it. Every call needs that context
+/// current on the calling thread; nothing here creates, binds to a thread or swaps a context.
+///
+/// Draws are appended to one batch and sent at flush(): one buffer upload, then one draw call
+/// per run of draws sharing a texture and a blend state. The batch is sent before anything that
+/// must see it (a clear, a read, another surface, a changed picture of a texture in it).
+///
+/// When the context is lost (contextLost) every GL name is forgotten, never deleted (a new
+/// context may hand the same numbers out again), and all is made again on the next use: the
+/// program and buffers by ready(), each texture at its next draw. Names of objects that die
+/// (a texture, a render target) are deleted at the next flush, when the context is current.
+class Gles2Device : public std::enable_shared_from_this<Gles2Device> {
+public:
+    /// Largest number of vertices one draw call addresses (16-bit indices, as WebGL 1 has).
+    static constexpr size_t kMaxBatchVertices = 65535;
+
+    static std::shared_ptr<Gles2Device> create();
+    /// Deletes every GL object it made; the context must be current (or already lost).
+    ~Gles2Device();
+    Gles2Device(const Gles2Device&) = delete;
+    Gles2Device& operator=(const Gles2Device&) = delete;
+
+    /// Makes the program, the buffers and the white texture for a new context. False (logged
+    /// once per context) when no context is current or they cannot be made; tried again on the
+    /// next call.
+    bool ready();
+    /// The context is gone with all its objects: forget them; everything is made again on use.
+    void contextLost();
+    /// Changes with every context (unique across devices), so names of an older one are known.
+    uint64_t generation() const { return generation_; }
+    /// Largest texture side of this context (0 before ready()).
+    int maxTextureSide() const { return maxTextureSide_; }
+
+    // Textures and framebuffers ---------------------------------------------------------------
+    /// The texture's GL name here, uploaded on first use and again when its pixels changed;
+    /// 0 when it cannot be made.
+    GLuint textureFor(const Texture& texture);
+    /// A 1 x 1 white texture, for untextured drawing.
+    GLuint whiteTexture() const { return white_; }
+    /// An RGBA texture of that size (pixels may be null: undefined content) and a framebuffer
+    /// drawing into it, made for others (render targets, frames); 0 (logged) when they cannot
+    /// be made. Release both with release().
+    bool makeFramebuffer(int width, int height, GLuint* texture, GLuint* framebuffer);
+    /// Gives a texture or framebuffer name back; deleted at the next flush when it belongs to
+    /// the current context, forgotten when to an older one.
+    void releaseTexture(GLuint name, uint64_t generation);
+    void releaseFramebuffer(GLuint name, uint64_t generation);
+    /// Uploads a whole picture into a texture made by makeFramebuffer (after a lost context).
+    void fillTexture(GLuint texture, const Image& picture);
+    /// GL textures of this context held right now (pictures and framebuffers).
+    size_t liveTextures() const { return textures_.size(); }
+
+    // The batch --------------------------------------------------------------------------------
+    /// Room for vertexCount corners drawn on the surface with the texture and blend, and the
+    /// indices (relative to the first of them, each below vertexCount) copied in. At most
+    /// kMaxBatchVertices at once. The corners are to be filled by the caller.
+    Gles2Vertex* append(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend, size_t vertexCount,
+                        const uint16_t* indices, size_t indexCount);
+    /// Sends what waits.
+    void flush();
+    /// Fills the surface with the colour (components 0 to 1), after what waits.
+    void clear(const Gles2Surface& surface, float r, float g, float b, float a);
+    /// The surface's pixels, rows in the order GL keeps them (bottom row first) or flipped.
+    std::optional<Image> readPixels(const Gles2Surface& surface, bool flipRows);
+    /// Binds the surface's framebuffer and viewport now (what waits is sent first).
+    void bindSurface(const Gles2Surface& surface);
+
+    /// While a frame is drawn the frame's renderer puts its framebuffer back at the end; outside
+    /// one, whatever the host had bound is put back after each flush, clear and read.
+    /// The host may have bound anything between frames, so what is bound is asked again.
+    void setInFrame(bool inFrame) {
+        inFrame_ = inFrame;
+        bound_.reset();
+    }
+
+    const Gles2Stats& stats() const { return stats_; }
+
+private:
+    Gles2Device() = default;
+    bool makeObjects();
+    void forgetObjects();
+    void deleteObjects();
+    void deleteReleased();
+    bool pendingUses(GLuint texture) const;
+    GLuint upload(GLuint existing, bool sameSize, const Image& picture);
+    void applyState(const Gles2Surface& surface);
+    /// Outside a frame: what the host had bound, put back by restoreOuter.
+    struct OuterBinding {
+        bool saved = false;
+        GLint framebuffer = 0;
+        GLint viewport[4] = {0, 0, 0, 0};
+    };
+    OuterBinding saveOuter() const;
+    void restoreOuter(const OuterBinding& b);
+
+    struct Command {
+        GLuint texture;
+        Gles2Blend blend;
+        size_t firstVertex, vertexCount, firstIndex, indexCount;
+    };
+
+    uint64_t generation_ = 0;
+    bool ready_ = false;
+    bool failureLogged_ = false;
+    int maxTextureSide_ = 0;
+    GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    GLint scaleUniform_ = -1;
+    std::unordered_set<GLuint> textures_, framebuffers_;  // made in this context
+    std::vector<GLuint> releasedTextures_, releasedFramebuffers_;
+
+    Gles2Surface pendingSurface_;
+    std::vector<Gles2Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+    std::vector<Command> commands_;
+    std::optional<Gles2Surface> bound_;  // what our last bind left bound, while it is known
+    bool inFrame_ = false;
+    Gles2Stats stats_;
+};
+
+}  // namespace engine
