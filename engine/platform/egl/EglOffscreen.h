@@ -38,6 +38,7 @@ public:
     void installRenderTargets() override;
     void makeCurrent() override;
     uint64_t uploadCount() const override { return renderer_->uploadCount(); }
+    size_t uploadedTextures() const override { return renderer_->uploadedTextures(); }
     uint64_t drawCallsLastFrame() const override { return renderer_->drawCallsLastFrame(); }
     void waitForFrame() override;
 

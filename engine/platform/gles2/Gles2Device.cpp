@@ -190,6 +190,7 @@ void Gles2Device::forgetObjects() {
     scaleUniform_ = -1;
     textures_.clear();
     framebuffers_.clear();
+    pictures_.clear();
     releasedTextures_.clear();
     releasedFramebuffers_.clear();
     vertices_.clear();
@@ -241,6 +242,7 @@ GLuint Gles2Device::textureFor(const Texture& texture) {
         return 0;
     }
     if (!entry) {
+        pictures_.insert(name);
         handle->entries_.push_back({weak_from_this(), generation_, name, 0, w, h});
         entry = &handle->entries_.back();
     }
@@ -327,6 +329,7 @@ bool Gles2Device::makeFramebuffer(int width, int height, GLuint* texture, GLuint
 
 void Gles2Device::releaseTexture(GLuint name, uint64_t generation) {
     if (generation != generation_ || !name || !textures_.erase(name)) return;
+    pictures_.erase(name);
     releasedTextures_.push_back(name);
 }
 

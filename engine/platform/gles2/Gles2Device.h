@@ -103,8 +103,8 @@ public:
     void releaseFramebuffer(GLuint name, uint64_t generation);
     /// Uploads a whole picture into a texture made by makeFramebuffer (after a lost context).
     void fillTexture(GLuint texture, const Image& picture);
-    /// GL textures of this context held right now (pictures and framebuffers).
-    size_t liveTextures() const { return textures_.size(); }
+    /// GL textures of engine textures' pictures held right now.
+    size_t pictureTextures() const { return pictures_.size(); }
 
     // The batch --------------------------------------------------------------------------------
     /// Room for vertexCount corners drawn on the surface with the texture and blend, and the
@@ -162,6 +162,7 @@ private:
     GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     GLint scaleUniform_ = -1;
     std::unordered_set<GLuint> textures_, framebuffers_;  // made in this context
+    std::unordered_set<GLuint> pictures_;                  // those of textures_ that are pictures
     std::vector<GLuint> releasedTextures_, releasedFramebuffers_;
 
     Gles2Surface pendingSurface_;

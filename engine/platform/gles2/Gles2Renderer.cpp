@@ -25,7 +25,11 @@ std::unique_ptr<RenderTarget> makeTarget(int widthPixels, int heightPixels) {
         log("GL ES 2 renderer: no renderer to make a render target with");
         return nullptr;
     }
-    return targetRenderers().back()->createTarget(widthPixels, heightPixels);
+    Gles2Renderer* renderer = targetRenderers().back();
+    // A host with no context current (a Java VM that only plays the game's logic) still gets
+    // pictures to draw into, in memory, from the factory there was before.
+    if (!renderer->ready() && g_factoryBefore) return g_factoryBefore(widthPixels, heightPixels);
+    return renderer->createTarget(widthPixels, heightPixels);
 }
 
 }  // namespace

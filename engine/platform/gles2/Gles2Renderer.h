@@ -79,8 +79,8 @@ public:
     uint64_t uploadCount() const { return device_->stats().uploads; }
     /// Draw calls of the last whole frame.
     uint64_t drawCallsLastFrame() const { return lastFrameDrawCalls_; }
-    /// GL textures held now (pictures, render targets and the renderer's own).
-    size_t uploadedTextures() const { return device_->liveTextures(); }
+    /// GL textures of pictures held now (not frames or render targets).
+    size_t uploadedTextures() const { return device_->pictureTextures(); }
 
 protected:
     Gles2Device* surfaceFor(Gles2Surface* surface, AffineTransform* toPixels) override;

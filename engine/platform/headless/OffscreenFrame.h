@@ -66,6 +66,8 @@ public:
 
     /// Pictures uploaded to the GPU so far (a texture is uploaded once per change).
     virtual uint64_t uploadCount() const = 0;
+    /// Textures of pictures held on the GPU now (not the renderer's own frames and targets).
+    virtual size_t uploadedTextures() const = 0;
     /// Draw calls the GPU got for the last frame.
     virtual uint64_t drawCallsLastFrame() const = 0;
     /// Waits until what was drawn so far is done, by reading one pixel back (benchmarks).

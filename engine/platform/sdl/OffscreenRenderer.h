@@ -48,6 +48,7 @@ public:
     bool recreateSurface() override;
     void installRenderTargets() override;
     uint64_t uploadCount() const override { return renderer_->uploadCount(); }
+    size_t uploadedTextures() const override { return renderer_->uploadedTextures(); }
     uint64_t drawCallsLastFrame() const override { return renderer_->drawCallsLastFrame(); }
     void waitForFrame() override;
 

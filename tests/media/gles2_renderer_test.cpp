@@ -1,0 +1,216 @@
+// What only the GL ES 2 renderer has: its batches (one draw call per run of a texture and a
+// blend state), drawing into whatever framebuffer the host has bound, a host with no context,
+// showing its own frame in a window, and batches too big for 16-bit indices.
+
+#include <GLES2/gl2.h>
+
+#include <vector>
+
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/egl/EglOffscreen.h"
+#include "engine/platform/gles2/Gles2Renderer.h"
+#include "render_support.h"
+
+namespace rendertest {
+namespace {
+
+using engine::BlendFunc;
+using engine::Color4B;
+using engine::Gles2Renderer;
+using engine::Image;
+using engine::Scene;
+using engine::Sprite;
+using engine::Texture;
+using engine::Vec2;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+Sprite* placed(Texture* t, float x, float y) {
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(Vec2{x + t->pixelsWide() / 2.0f, y + t->pixelsHigh() / 2.0f});
+    return s;
+}
+
+class Gles2RendererTest : public RenderTest {
+protected:
+    engine::Gles2Renderer& renderer() { return static_cast<Gles2Renderer&>(offscreen_->renderer()); }
+    void useGles2(int w, int h) {
+        useView(w, h);
+        useRenderer(Backend::Gles2);
+    }
+};
+
+TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachChange) {
+    useGles2(320, 480);
+    const engine::RefPtr<Texture> keepRed(Texture::createWithImage(solidImage(8, 8, kRed)));
+    const engine::RefPtr<Texture> keepGreen(Texture::createWithImage(solidImage(8, 8, kGreen)));
+    Texture* red = keepRed.get();
+    Texture* green = keepGreen.get();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Texture*, BlendFunc>> sprites;
+        uint64_t drawCalls;
+    };
+    const BlendFunc over = BlendFunc::alphaNonPremultiplied(), premultiplied = BlendFunc::alphaPremultiplied(),
+                    additive = BlendFunc::additive(), multiply{BlendFunc::kDstColor, BlendFunc::kZero};
+    const Case cases[] = {
+        {"forty of one picture", std::vector<std::pair<Texture*, BlendFunc>>(40, {red, over}), 1},
+        {"two pictures taking turns", {{red, over}, {green, over}, {red, over}, {green, over}}, 4},
+        {"runs of two pictures", {{red, over}, {red, over}, {green, over}, {green, over}, {red, over}}, 3},
+        // Straight, premultiplied and additive drawing share one GL state.
+        {"over, premultiplied and additive", {{red, over}, {red, premultiplied}, {red, additive}, {red, over}}, 1},
+        {"a multiply between", {{red, over}, {red, multiply}, {red, over}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = Scene::create();
+        float x = 0;
+        for (const auto& [texture, blend] : c.sprites) {
+            Sprite* s = placed(texture, x, 10);
+            s->setBlendFunc(blend);
+            scene->addChild(s);
+            x += 6;
+        }
+        draw(scene);
+        EXPECT_EQ(renderer().drawCallsLastFrame(), c.drawCalls);
+        engine::AutoreleasePool::current().drain();
+    }
+}
+
+// The host's framebuffer, whatever it is (here one the "host" made): the frame lands there upright,
+// and the host finds its framebuffer and viewport as it left them.
+TEST_F(Gles2RendererTest, DrawsIntoTheFramebufferTheHostHasBound) {
+    useGles2(64, 64);  // for its context
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 100, 80, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(3, 4, 50, 60);
+
+    Gles2Renderer::Options options;
+    options.useView = false;  // one point a pixel
+    {
+        Gles2Renderer host(100, 80, options);
+        Scene* scene = Scene::create();
+        scene->addChild(engine::LayerColor::create(kBlue, 100, 80));
+        scene->addChild(placed(Texture::createWithImage(solidImage(10, 10, kRed)), 0, 0));  // bottom left
+        host.beginFrame(kBlack);
+        scene->visit(host, engine::AffineTransform::identity());
+        host.endFrame();
+
+        GLint bound = 0, viewport[4] = {};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(GLuint(bound), framebuffer);
+        EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 50, 60}));
+
+        // GL keeps the bottom row first: the red square is at the start.
+        std::vector<uint8_t> rgba(100 * 80 * 4);
+        glReadPixels(0, 0, 100, 80, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const Image asRead(100, 80, std::move(rgba));
+        EXPECT_TRUE(regionIs(asRead, 0, 70, 10, 80, kRed)) << "in GL's rows the bottom comes first";
+        EXPECT_TRUE(regionIs(asRead, 10, 0, 100, 80, kBlue));
+        // Read back through the renderer: rows top to bottom, as every frame is given.
+        const auto frame = host.captureFrame();
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_TRUE(regionIs(*frame, 0, 0, 10, 10, kRed));
+        EXPECT_TRUE(regionIs(*frame, 0, 10, 100, 80, kBlue));
+        engine::Director::reset();
+        engine::AutoreleasePool::current().drain();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
+// A host that has made no context current (the Java VM of the logic tests): nothing is drawn,
+// nothing breaks, it is said once, and render targets stay pictures in memory.
+TEST_F(Gles2RendererTest, WithoutAContextItDrawsNothingAndSaysSoOnce) {
+    useView(64, 64);
+    ASSERT_EQ(glGetString(GL_VERSION), nullptr) << "a context is still current on this thread";
+    Gles2Renderer renderer(64, 64, Gles2Renderer::Options{});
+    renderer.installRenderTargets();
+    Scene* scene = Scene::create();
+    scene->addChild(engine::LayerColor::create(kRed));
+    for (int i = 0; i < 3; ++i) {
+        renderer.beginFrame(kBlack);
+        scene->visit(renderer, engine::AffineTransform::identity());
+        renderer.endFrame();
+    }
+    EXPECT_FALSE(renderer.captureFrame().has_value());
+    int told = 0;
+    for (const auto& line : logs_) told += line.find("no GL context is current") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    auto target = engine::createRenderTarget(16, 16);
+    ASSERT_NE(target, nullptr) << "render targets fall back to the pictures in memory";
+    target->clear(kGreen);
+    EXPECT_TRUE(regionIs(*target->pixels(), 0, 0, 16, 16, kGreen));
+}
+
+// The desktop window shows the renderer's own frame: scaled into a rectangle, black around it.
+TEST_F(Gles2RendererTest, PresentShowsTheOwnFrameInARectangleOfTheWindow) {
+    useGles2(40, 60);
+    Scene* scene = Scene::create();
+    scene->addChild(engine::LayerColor::create(kGreen));
+    draw(scene);
+    GLuint texture = 0, framebuffer = 0;  // the window: 100 x 100
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 100, 100, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    renderer().present(100, 100, engine::Rect{30, 0, 40, 60});  // top middle, as a letterbox puts it
+    std::vector<uint8_t> rgba(100 * 100 * 4);
+    glReadPixels(0, 0, 100, 100, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const Image window(100, 100, std::move(rgba));  // bottom row first: (x, y) from the bottom left
+    auto at = [&](int x, int yFromTop) { return window.pixelAt(x, 99 - yFromTop); };
+    EXPECT_TRUE(colorNear(at(50, 30), kGreen));
+    EXPECT_TRUE(colorNear(at(31, 1), kGreen));
+    EXPECT_TRUE(colorNear(at(10, 30), kBlack));
+    EXPECT_TRUE(colorNear(at(50, 80), kBlack));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
+// More corners than 16-bit indices reach are drawn whole, in pieces; indices past the corners
+// refuse the batch.
+TEST_F(Gles2RendererTest, TriangleBatchesOfAnySizeAndBadIndices) {
+    useGles2(320, 480);
+    constexpr int kSide = 160;  // 160 x 240 quads of one point: 153 600 corners
+    std::vector<engine::Vertex2D> corners;
+    std::vector<int> indices;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int first = int(corners.size());
+            for (const Vec2 d : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}})
+                corners.push_back({Vec2{float(x) + d.x, float(y) + d.y}, Vec2{0.5f, 0.5f}, kRed});
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+        }
+    Gles2Renderer& r = renderer();
+    r.beginFrame(kBlack);
+    r.drawTriangles(engine::AffineTransform::identity(), nullptr, BlendFunc::alphaNonPremultiplied(), corners.data(),
+                    corners.size(), indices.data(), indices.size());
+    const int bad[3] = {0, 1, int(corners.size())};
+    r.drawTriangles(engine::AffineTransform::identity(), nullptr, BlendFunc::alphaNonPremultiplied(), corners.data(),
+                    corners.size(), bad, 3);
+    r.endFrame();
+    const Image frame = *r.captureFrame();
+    EXPECT_TRUE(regionIs(frame, 0, 0, kSide, 240, kRed));
+    EXPECT_TRUE(regionIs(frame, kSide, 0, 320, 480, kBlack));
+    EXPECT_TRUE(regionIs(frame, 0, 240, kSide, 480, kBlack));
+    EXPECT_GT(r.drawCallsLastFrame(), 2u);
+    EXPECT_TRUE(logContains("past their"));
+}
+
+}  // namespace
+}  // namespace rendertest
