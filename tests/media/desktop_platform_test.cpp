@@ -250,15 +250,28 @@ protected:
 
 desktoptest::Xvfb* DesktopPlatformTest::xvfb_ = nullptr;
 
+/// The same drawn by SDL's renderer and by the GL ES 2 one (in an ES 2 context on the window).
+class DesktopRendererTest : public DesktopPlatformTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        DesktopPlatformTest::SetUp();
+        options_.gles2 = GetParam();
+    }
+};
+
+std::string rendererName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gles2" : "Sdl"; }
+
 // Window and frames ---------------------------------------------------------------------------
 
-TEST_F(DesktopPlatformTest, TheWindowShowsTheGameFrameOnTheScreen) {
+TEST_P(DesktopRendererTest, TheWindowShowsTheGameFrameOnTheScreen) {
     options_.showHelpHint = true;
     const int rc = run({
         [](DesktopPlatform&) {},
         [](DesktopPlatform&) {},
         [&](DesktopPlatform& p) {
             ASSERT_NE(p.window(), nullptr);
+            EXPECT_EQ(p.gles2Window() != nullptr, GetParam());
+            EXPECT_EQ(p.renderer() != nullptr, !GetParam());
             EXPECT_GE(p.framesShown(), 3u);
             EXPECT_EQ(p.view()->frameSize(), Size(320, 480));
             auto frame = p.captureFrame();
@@ -286,7 +299,7 @@ TEST_F(DesktopPlatformTest, TheWindowShowsTheGameFrameOnTheScreen) {
     EXPECT_EQ(Application::instance(), nullptr) << "the application outlived the run";
 }
 
-TEST_F(DesktopPlatformTest, ALargeFrameIsScaledDownToFitTheScreenAndResizesFollowTheWindow) {
+TEST_P(DesktopRendererTest, ALargeFrameIsScaledDownToFitTheScreenAndResizesFollowTheWindow) {
     options_.frameSize = {2000, 3000};
     run({
         [](DesktopPlatform& p) {
@@ -303,8 +316,7 @@ TEST_F(DesktopPlatformTest, ALargeFrameIsScaledDownToFitTheScreenAndResizesFollo
             SDL_GetWindowSize(p.window(), &w, &h);
             ASSERT_EQ(w, 400) << "the X server did not resize the window";
             EXPECT_EQ(p.view()->frameSize(), Size(400, 500));
-            EXPECT_EQ(p.renderer()->widthPixels(), 400);
-            EXPECT_EQ(p.renderer()->heightPixels(), 500);
+            EXPECT_EQ(p.drawingSize(), Size(400, 500));
             auto frame = p.captureFrame();
             ASSERT_TRUE(frame);
             EXPECT_EQ(frame->width(), 400);
@@ -313,6 +325,8 @@ TEST_F(DesktopPlatformTest, ALargeFrameIsScaledDownToFitTheScreenAndResizesFollo
         },
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, DesktopRendererTest, ::testing::Bool(), rendererName);
 
 TEST(DesktopWindowSize, FitsTheUsableScreenKeepingTheAspect) {
     struct Case {
@@ -713,7 +727,7 @@ TEST_F(DesktopPlatformTest, WithoutASoundCardTheGameRunsSilently) {
 
 // Notices and help -----------------------------------------------------------------------------
 
-TEST_F(DesktopPlatformTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
+TEST_P(DesktopRendererTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
     run({
         [](DesktopPlatform&) { Application::messageBox("Thank you for your feedback", "Feedback"); },
         [](DesktopPlatform& p) {

@@ -14,6 +14,7 @@
 #include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/sdl/SdlGles2Window.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
@@ -136,12 +137,28 @@ bool DesktopPlatform::open() {
         // Room for the window's title bar and borders.
         windowSize = fitWindowSize(frame, {usable.w * 0.95f, usable.h * 0.92f});
     }
+    if (options_.gles2) SdlGles2Window::requestContext();
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                int(windowSize.width), int(windowSize.height),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.gles2 ? SDL_WINDOW_OPENGL : 0));
     if (!window_) {
         log("desktop: cannot open a window (%s)", SDL_GetError());
         return false;
+    }
+    if (!openRenderer()) return false;
+    const Size drawn = drawingSize();
+    view_ = std::make_unique<View>(drawn);
+    mouse_.newFrame(drawn);
+    log("desktop: window %gx%g pixels, renderer \"%s\"", double(drawn.width), double(drawn.height),
+        gles2_ ? gles2_->driverName().c_str() : renderer_->driverName().c_str());
+    SDL_StartTextInput();
+    return true;
+}
+
+bool DesktopPlatform::openRenderer() {
+    if (options_.gles2) {
+        gles2_ = SdlGles2Window::create(window_);
+        return gles2_ != nullptr;
     }
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) {
@@ -158,11 +175,18 @@ bool DesktopPlatform::open() {
     ro.frameTexture = true;  // frames can be read back (screenshots) and are copied to the window
     ro.present = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, w, h, ro);
-    view_ = std::make_unique<View>(Size(float(w), float(h)));
-    mouse_.newFrame(Size(float(w), float(h)));
-    log("desktop: window %dx%d pixels, renderer \"%s\"", w, h, renderer_->driverName().c_str());
-    SDL_StartTextInput();
     return true;
+}
+
+Renderer& DesktopPlatform::frameRenderer() const {
+    if (gles2_) return gles2_->renderer();
+    return *renderer_;
+}
+
+Size DesktopPlatform::drawingSize() const {
+    if (gles2_) return Size(float(gles2_->renderer().widthPixels()), float(gles2_->renderer().heightPixels()));
+    if (renderer_) return Size(float(renderer_->widthPixels()), float(renderer_->heightPixels()));
+    return Size{};
 }
 
 void DesktopPlatform::launch() {
@@ -184,7 +208,7 @@ void DesktopPlatform::launch() {
         overlay_, [this] { return now(); }, options_.language));
     Director& director = Director::instance();
     director.setOpenGLView(view_.get());
-    director.setRenderer(renderer_.get());
+    director.setRenderer(&frameRenderer());
 }
 
 void DesktopPlatform::close() {
@@ -197,7 +221,7 @@ void DesktopPlatform::close() {
     }
     Director& director = Director::instance();
     if (view_ && director.openGLView() == view_.get()) director.setOpenGLView(nullptr);
-    if (renderer_ && director.renderer() == renderer_.get()) director.setRenderer(nullptr);
+    if ((renderer_ || gles2_) && director.renderer() == &frameRenderer()) director.setRenderer(nullptr);
     if (ownsSoundDevice_) {
         SoundEngine::instance().setDevice(nullptr);  // closes the mixer
         ownsSoundDevice_ = false;
@@ -206,6 +230,7 @@ void DesktopPlatform::close() {
     if (dynamic_cast<DesktopAppBackend*>(&Application::backend())) Application::setBackend(nullptr);
     overlay_.releaseTextures();
     renderer_.reset();
+    gles2_.reset();
     view_.reset();
     if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
@@ -285,14 +310,16 @@ int DesktopPlatform::run(const AppFactory& factory) {
 
 void DesktopPlatform::frame(double dt) {
     if (audio_) audio_->update();
-    renderer_->beginFrame(Color4B{0, 0, 0, 255});
+    Renderer& renderer = frameRenderer();
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
     Director::instance().mainLoop(static_cast<float>(dt));
-    overlay_.draw(*renderer_, *view_, now());
-    renderer_->endFrame();
+    overlay_.draw(renderer, *view_, now());
+    renderer.endFrame();
+    if (gles2_) gles2_->present();
 }
 
 std::optional<Image> DesktopPlatform::captureFrame() {
-    return renderer_ ? renderer_->captureFrame() : std::nullopt;
+    return renderer_ || gles2_ ? frameRenderer().captureFrame() : std::nullopt;
 }
 
 Vec2 DesktopPlatform::windowToFramePixels(float x, float y) const {
@@ -358,13 +385,15 @@ void DesktopPlatform::updateBackground() {
 
 void DesktopPlatform::resized() {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (gles2_) gles2_->drawableSize(&w, &h);
+    else SDL_GetRendererOutputSize(sdl_, &w, &h);
     if (w <= 0 || h <= 0) return;
     if (view_->frameSize() == Size(float(w), float(h))) return;
     // Fingers are in pixels of the old size; lift them rather than jump them.
     cancelAllTouches();
     view_->setFrameSize(Size(float(w), float(h)));
-    renderer_->setTargetSize(w, h);
+    if (gles2_) gles2_->resized();
+    else renderer_->setTargetSize(w, h);
     mouse_.newFrame(Size(float(w), float(h)));
 }
 
