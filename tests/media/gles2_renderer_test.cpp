@@ -1,6 +1,6 @@
 // What only the GL ES 2 renderer has: its batches (one draw call per run of a texture and a
 // blend state), drawing into whatever framebuffer the host has bound, a host with no context,
-// showing its own frame in a window, and batches too big for 16-bit indices.
+// showing its own frame in a window, and big triangle batches.
 
 #include <GLES2/gl2.h>
 
@@ -61,9 +61,8 @@ TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachC
         {"forty of one picture", std::vector<std::pair<Texture*, BlendFunc>>(40, {red, over}), 1},
         {"two pictures taking turns", {{red, over}, {green, over}, {red, over}, {green, over}}, 4},
         {"runs of two pictures", {{red, over}, {red, over}, {green, over}, {green, over}, {red, over}}, 3},
-        // Straight, premultiplied and additive drawing share one GL state.
-        {"over, premultiplied and additive", {{red, over}, {red, premultiplied}, {red, additive}, {red, over}}, 1},
-        {"a multiply between", {{red, over}, {red, multiply}, {red, over}}, 3},
+        {"one picture, blends taking turns", {{red, over}, {red, premultiplied}, {red, additive}, {red, over}}, 4},
+        {"runs of two blends", {{red, over}, {red, over}, {red, multiply}, {red, multiply}, {red, over}}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,8 +181,8 @@ TEST_F(Gles2RendererTest, PresentShowsTheOwnFrameInARectangleOfTheWindow) {
     glDeleteTextures(1, &texture);
 }
 
-// More corners than 16-bit indices reach are drawn whole, in pieces; indices past the corners
-// refuse the batch.
+// More corners than 16-bit indices reach are drawn whole; indices past the corners refuse the
+// batch.
 TEST_F(Gles2RendererTest, TriangleBatchesOfAnySizeAndBadIndices) {
     useGles2(320, 480);
     constexpr int kSide = 160;  // 160 x 240 quads of one point: 153 600 corners
@@ -208,7 +207,7 @@ TEST_F(Gles2RendererTest, TriangleBatchesOfAnySizeAndBadIndices) {
     EXPECT_TRUE(regionIs(frame, 0, 0, kSide, 240, kRed));
     EXPECT_TRUE(regionIs(frame, kSide, 0, 320, 480, kBlack));
     EXPECT_TRUE(regionIs(frame, 0, 240, kSide, 480, kBlack));
-    EXPECT_GT(r.drawCallsLastFrame(), 2u);
+    EXPECT_EQ(r.drawCallsLastFrame(), 1u);
     EXPECT_TRUE(logContains("past their"));
 }
 

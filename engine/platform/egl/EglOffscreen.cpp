@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <SDL2/SDL.h>
 
 #include <cstring>
 
@@ -64,6 +65,14 @@ const Display& display() {
     return d;
 }
 
+/// SDL remembers which of its GL contexts is current and skips making it current again: one of
+/// ours made current behind its back would get SDL's drawing. Told first, SDL makes its own
+/// current again when it next draws.
+void releaseSdlContext() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext())
+        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+}
+
 }  // namespace
 
 std::unique_ptr<EglOffscreen> EglOffscreen::create(int widthPixels, int heightPixels) {
@@ -96,6 +105,7 @@ EglOffscreen::~EglOffscreen() {
 bool EglOffscreen::openContext() {
     const Display& d = display();
     if (d.display == EGL_NO_DISPLAY) return false;
+    releaseSdlContext();
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(d.display, d.config, EGL_NO_CONTEXT, attributes);
@@ -131,6 +141,7 @@ void EglOffscreen::closeContext() {
 
 void EglOffscreen::makeCurrent() {
     if (!context_ || eglGetCurrentContext() == context_) return;
+    releaseSdlContext();
     if (!eglMakeCurrent(display().display, surface_, surface_, context_))
         log("EGL: cannot make the GL ES 2 context current again (error 0x%x)", unsigned(eglGetError()));
 }

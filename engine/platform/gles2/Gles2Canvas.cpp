@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 Color4B quadColor(Color4B c, const BlendFunc& blend) {
     // Premultiplied pictures need the opacity in their colour too, or fading them brightens.
@@ -21,18 +21,7 @@ Color4B quadColor(Color4B c, const BlendFunc& blend) {
     return c;
 }
 
-void setCorner(Gles2Vertex& v, Vec2 p, float u, float t, Color4B c, const Gles2Blend& blend) {
-    v.x = p.x;
-    v.y = p.y;
-    v.u = u;
-    v.v = t;
-    v.r = c.r;
-    v.g = c.g;
-    v.b = c.b;
-    v.a = c.a;
-    v.premultiply = blend.premultiply ? 255 : 0;
-    v.keepAlpha = blend.keepAlpha ? 255 : 0;
-}
+Gles2Vertex corner(Vec2 p, float u, float t, Color4B c) { return Gles2Vertex{p.x, p.y, u, t, c.r, c.g, c.b, c.a}; }
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -53,13 +42,11 @@ void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
     const Vec2 corners[4] = {m.apply(Vec2{x0, y1}), m.apply(Vec2{x1, y1}), m.apply(Vec2{x1, y0}), m.apply(Vec2{x0, y0})};
     for (const Vec2& p : corners)
         if (!finite(p)) return;
-    const Gles2Blend blend = Gles2Blend::of(q.blend);
-    Gles2Vertex* v = device->append(surface, texture, blend, 4, kQuadIndices, 6);
-    if (!v) return;
     const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
     const float texW = float(q.texture->pixelsWide()), texH = float(q.texture->pixelsHigh());
     const Rect& r = q.pixelRect;
     const Color4B color = quadColor(q.tint, q.blend);
+    Gles2Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         const float u = q.flipX ? 1 - us[i] : us[i];
         const float vv = q.flipY ? 1 - vs[i] : vs[i];
@@ -71,8 +58,9 @@ void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
             tx = r.origin.x + u * r.size.width;
             ty = r.origin.y + vv * r.size.height;
         }
-        setCorner(v[i], corners[i], tx / texW, ty / texH, color, blend);
+        v[i] = corner(corners[i], tx / texW, ty / texH, color);
     }
+    device->appendTriangles(surface, texture, Gles2Blend::of(q.blend), v, 4, kQuadIndices, 6);
     drawn();
 }
 
@@ -87,10 +75,10 @@ void Gles2Canvas::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
                              m.apply(Vec2{rect.maxX(), rect.minY()}), m.apply(Vec2{rect.minX(), rect.minY()})};
     for (const Vec2& p : corners)
         if (!finite(p)) return;
-    const Gles2Blend blend = Gles2Blend::of(BlendFunc::alphaNonPremultiplied());
-    Gles2Vertex* v = device->append(surface, device->whiteTexture(), blend, 4, kQuadIndices, 6);
-    if (!v) return;
-    for (int i = 0; i < 4; ++i) setCorner(v[i], corners[i], 0.5f, 0.5f, color, blend);
+    Gles2Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = corner(corners[i], 0.5f, 0.5f, color);
+    device->appendTriangles(surface, device->whiteTexture(), Gles2Blend::of(BlendFunc::alphaNonPremultiplied()), v, 4,
+                            kQuadIndices, 6);
     drawn();
 }
 
@@ -115,40 +103,17 @@ void Gles2Canvas::drawTriangles(const AffineTransform& toWindow, const Texture* 
     if (!device || !device->ready()) return;
     const GLuint tex = texture ? device->textureFor(*texture) : device->whiteTexture();
     if (!tex) return;
-    appendTriangles(*device, surface, tex, Gles2Blend::of(blendFunc), toWindow.then(toPixels), vertices, vertexCount,
-                    indices, triangles);
-    drawn();
-}
-
-void Gles2Canvas::appendTriangles(Gles2Device& device, const Gles2Surface& surface, GLuint texture,
-                                  const Gles2Blend& blend, const AffineTransform& m, const Vertex2D* vertices,
-                                  size_t vertexCount, const int* indices, size_t triangles) {
-    auto copy = [&](Gles2Vertex& out, const Vertex2D& in) {
+    const AffineTransform m = toWindow.then(toPixels);
+    cornerScratch_.resize(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const Vertex2D& in = vertices[i];
         const Vec2 p = m.apply(in.position);
         // A corner that is not a number takes its triangles to nowhere rather than to chance.
-        setCorner(out, finite(p) ? p : Vec2{-1e30f, -1e30f}, in.texCoord.x, in.texCoord.y, in.color, blend);
-    };
-    if (vertexCount <= Gles2Device::kMaxBatchVertices) {
-        indexScratch_.resize(triangles * 3);
-        for (size_t i = 0; i < triangles * 3; ++i) indexScratch_[i] = uint16_t(indices ? indices[i] : int(i));
-        Gles2Vertex* v = device.append(surface, texture, blend, vertexCount, indexScratch_.data(), indexScratch_.size());
-        if (!v) return;
-        for (size_t i = 0; i < vertexCount; ++i) copy(v[i], vertices[i]);
-        return;
+        cornerScratch_[i] = corner(finite(p) ? p : Vec2{-1e30f, -1e30f}, in.texCoord.x, in.texCoord.y, in.color);
     }
-    // More corners than 16-bit indices reach: each triangle gets corners of its own, in pieces.
-    constexpr size_t kPerPiece = Gles2Device::kMaxBatchVertices / 3;
-    for (size_t first = 0; first < triangles; first += kPerPiece) {
-        const size_t n = std::min(kPerPiece, triangles - first);
-        indexScratch_.resize(n * 3);
-        for (size_t i = 0; i < n * 3; ++i) indexScratch_[i] = uint16_t(i);
-        Gles2Vertex* v = device.append(surface, texture, blend, n * 3, indexScratch_.data(), n * 3);
-        if (!v) return;
-        for (size_t i = 0; i < n * 3; ++i) {
-            const size_t k = (first * 3) + i;
-            copy(v[i], vertices[indices ? size_t(indices[k]) : k]);
-        }
-    }
+    device->appendTriangles(surface, tex, Gles2Blend::of(blendFunc), cornerScratch_.data(), vertexCount, indices,
+                            triangles * 3);
+    drawn();
 }
 
 }  // namespace engine

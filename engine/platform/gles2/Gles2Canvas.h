@@ -29,10 +29,7 @@ protected:
     virtual void drawn() {}
 
 private:
-    void appendTriangles(Gles2Device& device, const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend,
-                         const AffineTransform& m, const Vertex2D* vertices, size_t vertexCount,
-                         const int* indices, size_t triangles);
-    std::vector<uint16_t> indexScratch_;  // kept between calls: particles draw here every frame
+    std::vector<Gles2Vertex> cornerScratch_;  // kept between calls: particles draw here every frame
 };
 
 }  // namespace engine

@@ -44,25 +44,14 @@ void clearErrors() {
 
 Gles2Blend Gles2Blend::of(const BlendFunc& f) {
     using B = BlendFunc;
-    Gles2Blend shared;  // one, one minus source alpha, for colour and alpha
-    if (f == B::alphaNonPremultiplied()) {
-        shared.premultiply = true;
-        return shared;
-    }
-    if (f == B::alphaPremultiplied()) return shared;
-    if (f == B::additive()) {  // colour added, the destination's alpha left as it is
-        shared.premultiply = true;
-        shared.keepAlpha = false;
-        return shared;
-    }
-    // The others as the SDL renderers blend them: their built-in modes where the function is
-    // one, else its colour factors with alpha accumulating as "over" (or adding, for additive
-    // colour), so render targets keep a sane coverage channel.
     Gles2Blend b;
     b.srcRgb = factor(f.src);
     b.dstRgb = factor(f.dst);
-    if (f.src == B::kDstColor && f.dst == B::kZero) {
-        b.srcAlpha = GL_ZERO;
+    if (f == B::alphaNonPremultiplied()) {
+        b.srcAlpha = GL_ONE;
+        b.dstAlpha = GL_ONE_MINUS_SRC_ALPHA;
+    } else if (f == B::additive() || (f.src == B::kDstColor && f.dst == B::kZero)) {
+        b.srcAlpha = GL_ZERO;  // the destination's coverage stays
         b.dstAlpha = GL_ONE;
     } else if (f.src == B::kOne && f.dst == B::kZero) {
         b.srcAlpha = GL_ONE;
@@ -119,6 +108,9 @@ public:
     }
 
     std::vector<Entry> entries_;
+    /// Another renderer's handle this one took the slot from. It goes with this one, not while
+    /// we draw: SDL makes its own context current to free its textures.
+    std::unique_ptr<TextureHandle> displaced_;
 };
 
 // The device -------------------------------------------------------------------------------
@@ -164,9 +156,8 @@ bool Gles2Device::makeObjects() {
     program_ = makeBatchProgram(&scaleUniform_);
     if (!program_) return false;
     glGenBuffers(1, &vertexBuffer_);
-    glGenBuffers(1, &indexBuffer_);
     glGenTextures(1, &white_);
-    if (!vertexBuffer_ || !indexBuffer_ || !white_) return false;
+    if (!vertexBuffer_ || !white_) return false;
     textures_.insert(white_);
     const uint8_t white[4] = {255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -181,12 +172,11 @@ void Gles2Device::deleteObjects() {
     for (GLuint t : textures_) glDeleteTextures(1, &t);
     for (GLuint f : framebuffers_) glDeleteFramebuffers(1, &f);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
 }
 
 void Gles2Device::forgetObjects() {
-    program_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    program_ = vertexBuffer_ = white_ = 0;
     scaleUniform_ = -1;
     textures_.clear();
     framebuffers_.clear();
@@ -194,7 +184,6 @@ void Gles2Device::forgetObjects() {
     releasedTextures_.clear();
     releasedFramebuffers_.clear();
     vertices_.clear();
-    indices_.clear();
     commands_.clear();
     bound_.reset();
     ready_ = false;
@@ -217,6 +206,7 @@ GLuint Gles2Device::textureFor(const Texture& texture) {
     if (!handle || !texture.handleIsCurrent()) {
         auto fresh = std::make_unique<Gles2TextureHandle>();
         if (handle) fresh->adopt(*handle);
+        else fresh->displaced_ = slot.takeRendererHandle();
         handle = fresh.get();
         slot.setRendererHandle(std::move(fresh));
     }
@@ -353,23 +343,23 @@ bool Gles2Device::pendingUses(GLuint texture) const {
     return std::any_of(commands_.begin(), commands_.end(), [&](const Command& c) { return c.texture == texture; });
 }
 
-Gles2Vertex* Gles2Device::append(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend,
-                                 size_t vertexCount, const uint16_t* indices, size_t indexCount) {
-    if (vertexCount == 0 || vertexCount > kMaxBatchVertices || !ready()) return nullptr;
+void Gles2Device::appendTriangles(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend,
+                                  const Gles2Vertex* corners, size_t cornerCount, const int* indices,
+                                  size_t indexCount) {
+    const size_t count = indices ? indexCount / 3 * 3 : cornerCount / 3 * 3;
+    if (count == 0 || !ready()) return;
     if (!commands_.empty() && !(surface == pendingSurface_)) flush();
     pendingSurface_ = surface;
-    Command* run = commands_.empty() ? nullptr : &commands_.back();
-    if (!run || run->texture != texture || !run->blend.sameState(blend) ||
-        run->vertexCount + vertexCount > kMaxBatchVertices) {
-        commands_.push_back(Command{texture, blend, vertices_.size(), 0, indices_.size(), 0});
-        run = &commands_.back();
+    if (commands_.empty() || commands_.back().texture != texture || !(commands_.back().blend == blend))
+        commands_.push_back(Command{texture, blend, vertices_.size(), 0});
+    commands_.back().vertexCount += count;
+    if (!indices) {
+        vertices_.insert(vertices_.end(), corners, corners + count);
+        return;
     }
-    const size_t base = run->vertexCount;
-    for (size_t i = 0; i < indexCount; ++i) indices_.push_back(uint16_t(base + indices[i]));
-    run->vertexCount += vertexCount;
-    run->indexCount += indexCount;
-    vertices_.resize(vertices_.size() + vertexCount);
-    return &vertices_[vertices_.size() - vertexCount];
+    const size_t first = vertices_.size();
+    vertices_.resize(first + count);
+    for (size_t i = 0; i < count; ++i) vertices_[first + i] = corners[indices[i]];
 }
 
 void Gles2Device::applyState(const Gles2Surface& surface) {
@@ -385,9 +375,12 @@ void Gles2Device::applyState(const Gles2Surface& surface) {
     glBlendEquation(GL_FUNC_ADD);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    for (GLuint a : {kAttributePosition, kAttributeTexCoord, kAttributeColor, kAttributeMode})
-        glEnableVertexAttribArray(a);
+    constexpr GLsizei stride = sizeof(Gles2Vertex);
+    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glVertexAttribPointer(kAttributePosition, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Gles2Vertex, x)));
+    glVertexAttribPointer(kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Gles2Vertex, u)));
+    glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Gles2Vertex, r)));
+    for (GLuint a : {kAttributePosition, kAttributeTexCoord, kAttributeColor}) glEnableVertexAttribArray(a);
 }
 
 void Gles2Device::flush() {
@@ -400,31 +393,18 @@ void Gles2Device::flush() {
     // One upload for the whole batch; each run draws from its own place in it.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Gles2Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
-                 GL_STREAM_DRAW);
     GLuint boundTexture = 0;
     const Gles2Blend* boundBlend = nullptr;
     for (const Command& c : commands_) {
-        if (c.indexCount == 0) continue;
-        if (c.texture != boundTexture || !boundTexture) glBindTexture(GL_TEXTURE_2D, c.texture);
+        if (c.texture != boundTexture) glBindTexture(GL_TEXTURE_2D, c.texture);
         boundTexture = c.texture;
-        if (!boundBlend || !boundBlend->sameState(c.blend))
+        if (!boundBlend || !(*boundBlend == c.blend))
             glBlendFuncSeparate(c.blend.srcRgb, c.blend.dstRgb, c.blend.srcAlpha, c.blend.dstAlpha);
         boundBlend = &c.blend;
-        const size_t base = c.firstVertex * sizeof(Gles2Vertex);
-        constexpr GLsizei stride = sizeof(Gles2Vertex);
-        auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-        glVertexAttribPointer(kAttributePosition, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Gles2Vertex, x)));
-        glVertexAttribPointer(kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Gles2Vertex, u)));
-        glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Gles2Vertex, r)));
-        glVertexAttribPointer(kAttributeMode, 2, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              at(offsetof(Gles2Vertex, premultiply)));
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(c.firstIndex * sizeof(uint16_t)));
+        glDrawArrays(GL_TRIANGLES, GLint(c.firstVertex), GLsizei(c.vertexCount));
         ++stats_.drawCalls;
     }
     vertices_.clear();
-    indices_.clear();
     commands_.clear();
     deleteReleased();
     restoreOuter(outer);

@@ -24,28 +24,21 @@ struct Gles2Surface {
     bool operator==(const Gles2Surface&) const = default;
 };
 
-/// One corner as the shader takes it: target pixels, texture fractions, colour, and what the
-/// shader does to the fragment for the blend state (see Gles2Blend).
+/// One corner as the shader takes it: target pixels, texture fractions, colour.
 struct Gles2Vertex {
     float x = 0, y = 0, u = 0, v = 0;
     uint8_t r = 255, g = 255, b = 255, a = 255;
-    uint8_t premultiply = 0, keepAlpha = 255, unused0 = 0, unused1 = 0;
 };
 
-/// How one blend function is drawn. "Over" for straight and premultiplied colours and additive
-/// drawing share one GL state (one, one minus source alpha): the shader premultiplies straight
-/// colours and sends additive ones with no alpha, so runs of those merge into one draw call.
-/// Every other function keeps its own state, with alpha as the SDL renderers blend it.
+/// How one blend function is drawn: GL factors for colour and for alpha, as the SDL renderers
+/// blend (their built-in modes where the function is one of them, else its colour factors with
+/// alpha accumulating as "over", or adding for additive colour, so render targets keep a sane
+/// coverage channel).
 struct Gles2Blend {
     GLenum srcRgb = GL_ONE, dstRgb = GL_ONE_MINUS_SRC_ALPHA, srcAlpha = GL_ONE, dstAlpha = GL_ONE_MINUS_SRC_ALPHA;
-    bool premultiply = false;  // the shader multiplies the colour by its alpha
-    bool keepAlpha = true;     // false: the fragment's alpha goes out as 0 (the destination's stays)
 
     static Gles2Blend of(const BlendFunc& f);
-    /// The same GL state (what the shader does may differ).
-    bool sameState(const Gles2Blend& o) const {
-        return srcRgb == o.srcRgb && dstRgb == o.dstRgb && srcAlpha == o.srcAlpha && dstAlpha == o.dstAlpha;
-    }
+    bool operator==(const Gles2Blend&) const = default;
 };
 
 /// What a device has done so far (benchmarks, tests).
@@ -58,8 +51,11 @@ struct Gles2Stats {
 /// current on the calling thread; nothing here creates, binds to a thread or swaps a context.
 ///
 /// Draws are appended to one batch and sent at flush(): one buffer upload, then one draw call
-/// per run of draws sharing a texture and a blend state. The batch is sent before anything that
-/// must see it (a clear, a read, another surface, a changed picture of a texture in it).
+/// per run of draws sharing a texture and a blend state. Triangles go in as three corners each,
+/// unindexed, and the shader is texel times colour and nothing more: the simplest work a GPU
+/// (or Mesa's rasteriser, which has fast paths for just that) can be given. The batch is sent
+/// before anything that must see it (a clear, a read, another surface, a changed picture of a
+/// texture in it).
 ///
 /// When the context is lost (contextLost) every GL name is forgotten, never deleted (a new
 /// context may hand the same numbers out again), and all is made again on the next use: the
@@ -67,9 +63,6 @@ struct Gles2Stats {
 /// (a texture, a render target) are deleted at the next flush, when the context is current.
 class Gles2Device : public std::enable_shared_from_this<Gles2Device> {
 public:
-    /// Largest number of vertices one draw call addresses (16-bit indices, as WebGL 1 has).
-    static constexpr size_t kMaxBatchVertices = 65535;
-
     static std::shared_ptr<Gles2Device> create();
     /// Deletes every GL object it made; the context must be current (or already lost).
     ~Gles2Device();
@@ -107,11 +100,10 @@ public:
     size_t pictureTextures() const { return pictures_.size(); }
 
     // The batch --------------------------------------------------------------------------------
-    /// Room for vertexCount corners drawn on the surface with the texture and blend, and the
-    /// indices (relative to the first of them, each below vertexCount) copied in. At most
-    /// kMaxBatchVertices at once. The corners are to be filled by the caller.
-    Gles2Vertex* append(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend, size_t vertexCount,
-                        const uint16_t* indices, size_t indexCount);
+    /// Triangles drawn on the surface with the texture and blend: each index (checked by the
+    /// caller) picks one of the corners; without indices the corners go three by three.
+    void appendTriangles(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend,
+                         const Gles2Vertex* corners, size_t cornerCount, const int* indices, size_t indexCount);
     /// Sends what waits.
     void flush();
     /// Fills the surface with the colour (components 0 to 1), after what waits.
@@ -152,14 +144,14 @@ private:
     struct Command {
         GLuint texture;
         Gles2Blend blend;
-        size_t firstVertex, vertexCount, firstIndex, indexCount;
+        size_t firstVertex, vertexCount;
     };
 
     uint64_t generation_ = 0;
     bool ready_ = false;
     bool failureLogged_ = false;
     int maxTextureSide_ = 0;
-    GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    GLuint program_ = 0, vertexBuffer_ = 0, white_ = 0;
     GLint scaleUniform_ = -1;
     std::unordered_set<GLuint> textures_, framebuffers_;  // made in this context
     std::unordered_set<GLuint> pictures_;                  // those of textures_ that are pictures
@@ -167,7 +159,6 @@ private:
 
     Gles2Surface pendingSurface_;
     std::vector<Gles2Vertex> vertices_;
-    std::vector<uint16_t> indices_;
     std::vector<Command> commands_;
     std::optional<Gles2Surface> bound_;  // what our last bind left bound, while it is known
     bool inFrame_ = false;

@@ -13,16 +13,13 @@ const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
-attribute vec2 a_mode;
 uniform vec2 u_scale;
 varying vec2 v_texCoord;
 varying vec4 v_color;
-varying vec2 v_mode;
 void main() {
     gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
-    v_mode = a_mode;
 }
 )";
 
@@ -38,12 +35,8 @@ precision mediump float;
 uniform sampler2D u_texture;
 varying TEXCOORD_PRECISION vec2 v_texCoord;
 varying vec4 v_color;
-varying vec2 v_mode;
 void main() {
-    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
-    c.rgb *= mix(1.0, c.a, v_mode.x);
-    c.a *= v_mode.y;
-    gl_FragColor = c;
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
 )";
 
@@ -87,7 +80,6 @@ GLuint makeBatchProgram(GLint* scaleUniform) {
         glBindAttribLocation(program, kAttributePosition, "a_position");
         glBindAttribLocation(program, kAttributeTexCoord, "a_texCoord");
         glBindAttribLocation(program, kAttributeColor, "a_color");
-        glBindAttribLocation(program, kAttributeMode, "a_mode");
         glLinkProgram(program);
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);

@@ -10,11 +10,9 @@ enum Gles2Attribute : GLuint {
     kAttributePosition = 0,  // vec2, target pixels
     kAttributeTexCoord = 1,  // vec2, 0 to 1 across the texture, origin at its first row
     kAttributeColor = 2,     // vec4 from unsigned bytes, multiplies the texel
-    kAttributeMode = 3,      // vec2 from unsigned bytes: premultiply, keep alpha (see Gles2Blend)
 };
 
-/// The batch program: texel times colour, premultiplied or given no alpha as the vertex asks.
-/// Its sampler reads texture unit 0; u_scale maps target pixels to clip space (2 / width,
+/// The batch program: texel times colour. Its sampler reads texture unit 0; u_scale maps target pixels to clip space (2 / width,
 /// 2 / height). 0 (logged with the compiler's words) when it cannot be made.
 GLuint makeBatchProgram(GLint* scaleUniform);
 

@@ -198,21 +198,13 @@ void Gles2Renderer::present(int windowWidth, int windowHeight, const Rect& where
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     const Gles2Surface window{GLuint(bound), windowWidth, windowHeight};
     device_->clear(window, 0, 0, 0, 1);
-    static const uint16_t kQuad[6] = {0, 1, 2, 0, 2, 3};
-    const Gles2Blend copy = Gles2Blend::of(BlendFunc{BlendFunc::kOne, BlendFunc::kZero});
-    Gles2Vertex* v = device_->append(window, ownTexture_, copy, 4, kQuad, 6);
-    if (!v) return;
     // The window counts rows from the bottom; the frame is kept top row first.
     const float left = where.minX(), right = where.maxX();
     const float top = float(windowHeight) - where.minY(), bottom = float(windowHeight) - where.maxY();
-    const float corners[4][4] = {{left, top, 0, 0}, {right, top, 1, 0}, {right, bottom, 1, 1}, {left, bottom, 0, 1}};
-    for (int i = 0; i < 4; ++i) {
-        v[i] = Gles2Vertex{};
-        v[i].x = corners[i][0];
-        v[i].y = corners[i][1];
-        v[i].u = corners[i][2];
-        v[i].v = corners[i][3];
-    }
+    const Gles2Vertex corners[4] = {{left, top, 0, 0}, {right, top, 1, 0}, {right, bottom, 1, 1}, {left, bottom, 0, 1}};
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    device_->appendTriangles(window, ownTexture_, Gles2Blend::of(BlendFunc{BlendFunc::kOne, BlendFunc::kZero}),
+                             corners, 4, kQuad, 6);
     device_->flush();
 }
 
