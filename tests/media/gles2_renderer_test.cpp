@@ -1,6 +1,6 @@
 // What only the GL ES 2 renderer has: its batches (one draw call per run of a texture and a
-// blend state), drawing into whatever framebuffer the host has bound, a host with no context,
-// showing its own frame in a window, and big triangle batches.
+// blend state, small pictures sharing atlas pages), drawing into whatever framebuffer the host
+// has bound, a host with no context, showing its own frame in a window, big triangle batches.
 
 #include <GLES2/gl2.h>
 
@@ -9,6 +9,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/egl/EglOffscreen.h"
+#include "engine/platform/gles2/AtlasPacker.h"
 #include "engine/platform/gles2/Gles2Renderer.h"
 #include "render_support.h"
 
@@ -46,10 +47,13 @@ protected:
 
 TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachChange) {
     useGles2(320, 480);
+    // Small pictures share an atlas page; one over AtlasPacker::kMaxSide has a texture of its own.
     const engine::RefPtr<Texture> keepRed(Texture::createWithImage(solidImage(8, 8, kRed)));
     const engine::RefPtr<Texture> keepGreen(Texture::createWithImage(solidImage(8, 8, kGreen)));
+    const engine::RefPtr<Texture> keepBig(Texture::createWithImage(solidImage(300, 8, kBlue)));
     Texture* red = keepRed.get();
     Texture* green = keepGreen.get();
+    Texture* big = keepBig.get();
     struct Case {
         const char* name;
         std::vector<std::pair<Texture*, BlendFunc>> sprites;
@@ -59,14 +63,16 @@ TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachC
                     additive = BlendFunc::additive(), multiply{BlendFunc::kDstColor, BlendFunc::kZero};
     const Case cases[] = {
         {"forty of one picture", std::vector<std::pair<Texture*, BlendFunc>>(40, {red, over}), 1},
-        {"two pictures taking turns", {{red, over}, {green, over}, {red, over}, {green, over}}, 4},
-        {"runs of two pictures", {{red, over}, {red, over}, {green, over}, {green, over}, {red, over}}, 3},
+        {"small pictures taking turns, on one page", {{red, over}, {green, over}, {red, over}, {green, over}}, 1},
+        {"a big picture taking turns with small ones", {{red, over}, {big, over}, {green, over}, {big, over}}, 4},
+        {"runs of a big and small pictures", {{red, over}, {green, over}, {big, over}, {big, over}, {red, over}}, 3},
         {"one picture, blends taking turns", {{red, over}, {red, premultiplied}, {red, additive}, {red, over}}, 4},
         {"runs of two blends", {{red, over}, {red, over}, {red, multiply}, {red, multiply}, {red, over}}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene* scene = Scene::create();
+        scene->addChild(engine::LayerColor::create(Color4B{20, 20, 20, 255}));  // its white texel is on the page too
         float x = 0;
         for (const auto& [texture, blend] : c.sprites) {
             Sprite* s = placed(texture, x, 10);
@@ -78,6 +84,78 @@ TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachC
         EXPECT_EQ(renderer().drawCallsLastFrame(), c.drawCalls);
         engine::AutoreleasePool::current().drain();
     }
+}
+
+// A picture on a page, scaled and at a fraction of a pixel, shows its own edge and nothing of
+// the picture beside it; pages go when their pictures do.
+TEST_F(Gles2RendererTest, PicturesOnAPageDoNotBleedIntoEachOther) {
+    useGles2(320, 480);
+    engine::RefPtr<Texture> red(Texture::createWithImage(solidImage(8, 8, kRed)));
+    engine::RefPtr<Texture> green(Texture::createWithImage(solidImage(8, 8, kGreen)));
+    Scene* scene = Scene::create();
+    scene->addChild(placed(green.get(), 200, 200));  // its neighbour on the page
+    Sprite* s = placed(red.get(), 0, 0);
+    s->setPosition(Vec2{60.3f, 70.6f});
+    s->setScale(7.3f, 5.1f);
+    s->setRotation(11);
+    scene->addChild(s);
+    const Image frame = draw(scene);
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 1u);
+    int redPixels = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 180; ++x) {
+            const Color4B c = atBottomLeft(frame, x, y);
+            redPixels += c.r > 200;
+            if (c.g != 0 || c.b != 0) {
+                ADD_FAILURE() << "the neighbour shows at (" << x << ", " << y << "): " << str(c);
+                return;
+            }
+        }
+    EXPECT_GT(redPixels, 1500);
+    const size_t pictures = renderer().uploadedTextures();
+    red = nullptr;
+    green = nullptr;
+    engine::Director::reset();
+    engine::AutoreleasePool::current().drain();
+    EXPECT_EQ(renderer().uploadedTextures(), pictures - 2);
+}
+
+TEST(AtlasPackerTest, PlacesDoNotOverlapFreedOnesAreTakenAgainAndEmptyPagesGo) {
+    engine::AtlasPacker packer(256);
+    EXPECT_FALSE(packer.fits(257, 10));
+    EXPECT_FALSE(packer.fits(0, 10));
+    std::vector<engine::AtlasPlace> places;
+    for (int i = 0; i < 40; ++i) places.push_back(*packer.place(20 + i % 7, 10 + i % 11));
+    auto overlap = [](const engine::AtlasPlace& a, const engine::AtlasPlace& b) {
+        const int g = engine::AtlasPacker::kGutter;
+        return a.page == b.page && a.x - g < b.x + b.width + g && b.x - g < a.x + a.width + g &&
+               a.y - g < b.y + b.height + g && b.y - g < a.y + a.height + g;
+    };
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_LE(places[i].x + places[i].width + 1, 256);
+        EXPECT_LE(places[i].y + places[i].height + 1, 256);
+        for (size_t j = i + 1; j < places.size(); ++j) EXPECT_FALSE(overlap(places[i], places[j])) << i << " " << j;
+    }
+    EXPECT_EQ(packer.pagesInUse(), 1);
+    // A full page opens another.
+    int opened = -1;
+    for (int i = 0; i < 30 && opened < 0; ++i) places.push_back(*packer.place(200, 60, &opened));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(packer.pagesInUse(), 2);
+    // A freed place fits the next picture of its size.
+    const engine::AtlasPlace freed = places[3];
+    EXPECT_FALSE(packer.free(freed));
+    const engine::AtlasPlace again = *packer.place(freed.width, freed.height);
+    EXPECT_EQ(again.page, freed.page);
+    EXPECT_EQ(again.x, freed.x);
+    EXPECT_EQ(again.y, freed.y);
+    places[3] = again;
+    // The second page goes with its last picture.
+    bool released = false;
+    for (const auto& p : places)
+        if (p.page == 1) released = packer.free(p);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(packer.pagesInUse(), 1);
 }
 
 // The host's framebuffer, whatever it is (here one the "host" made): the frame lands there upright,

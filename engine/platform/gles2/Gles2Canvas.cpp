@@ -33,8 +33,8 @@ void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
     AffineTransform toPixels;
     Gles2Device* device = surfaceFor(&surface, &toPixels);
     if (!device) return;
-    const GLuint texture = device->textureFor(*q.texture);
-    if (!texture) return;
+    const Gles2Picture picture = device->pictureFor(*q.texture);
+    if (!picture) return;
     const AffineTransform m = toWindow.then(toPixels);
     const float x0 = q.offset.x, y0 = q.offset.y;
     const float x1 = x0 + q.size.width, y1 = y0 + q.size.height;
@@ -58,9 +58,9 @@ void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
             tx = r.origin.x + u * r.size.width;
             ty = r.origin.y + vv * r.size.height;
         }
-        v[i] = corner(corners[i], tx / texW, ty / texH, color);
+        v[i] = corner(corners[i], picture.u(tx / texW), picture.v(ty / texH), color);
     }
-    device->appendTriangles(surface, texture, Gles2Blend::of(q.blend), v, 4, kQuadIndices, 6);
+    device->appendTriangles(surface, picture.texture, Gles2Blend::of(q.blend), v, 4, kQuadIndices, 6);
     drawn();
 }
 
@@ -75,9 +75,10 @@ void Gles2Canvas::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
                              m.apply(Vec2{rect.maxX(), rect.minY()}), m.apply(Vec2{rect.minX(), rect.minY()})};
     for (const Vec2& p : corners)
         if (!finite(p)) return;
+    const Gles2Picture& white = device->white();
     Gles2Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = corner(corners[i], 0.5f, 0.5f, color);
-    device->appendTriangles(surface, device->whiteTexture(), Gles2Blend::of(BlendFunc::alphaNonPremultiplied()), v, 4,
+    for (int i = 0; i < 4; ++i) v[i] = corner(corners[i], white.u(0.5f), white.v(0.5f), color);
+    device->appendTriangles(surface, white.texture, Gles2Blend::of(BlendFunc::alphaNonPremultiplied()), v, 4,
                             kQuadIndices, 6);
     drawn();
 }
@@ -101,18 +102,19 @@ void Gles2Canvas::drawTriangles(const AffineTransform& toWindow, const Texture* 
     AffineTransform toPixels;
     Gles2Device* device = surfaceFor(&surface, &toPixels);
     if (!device || !device->ready()) return;
-    const GLuint tex = texture ? device->textureFor(*texture) : device->whiteTexture();
-    if (!tex) return;
+    const Gles2Picture picture = texture ? device->pictureFor(*texture) : device->white();
+    if (!picture) return;
     const AffineTransform m = toWindow.then(toPixels);
     cornerScratch_.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex2D& in = vertices[i];
         const Vec2 p = m.apply(in.position);
         // A corner that is not a number takes its triangles to nowhere rather than to chance.
-        cornerScratch_[i] = corner(finite(p) ? p : Vec2{-1e30f, -1e30f}, in.texCoord.x, in.texCoord.y, in.color);
+        cornerScratch_[i] = corner(finite(p) ? p : Vec2{-1e30f, -1e30f}, picture.u(in.texCoord.x),
+                                   picture.v(in.texCoord.y), in.color);
     }
-    device->appendTriangles(surface, tex, Gles2Blend::of(blendFunc), cornerScratch_.data(), vertexCount, indices,
-                            triangles * 3);
+    device->appendTriangles(surface, picture.texture, Gles2Blend::of(blendFunc), cornerScratch_.data(), vertexCount,
+                            indices, triangles * 3);
     drawn();
 }
 

@@ -34,6 +34,9 @@ GLenum factor(unsigned gl) {
     }
 }
 
+/// Pages of the atlas: large enough for a screen's small pictures, small enough for any GPU.
+constexpr int kAtlasPageSide = 2048;
+
 /// Drains errors left from before, so the next glGetError speaks of what follows.
 void clearErrors() {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
@@ -71,14 +74,20 @@ public:
     struct Entry {
         std::weak_ptr<Gles2Device> device;
         uint64_t generation;  // the device's context the name belongs to
-        GLuint name;
-        uint64_t version;  // the engine texture's version its pixels came from
+        GLuint name;          // a texture of its own (0 when on a page)
+        AtlasPlace place;     // its place on a page (page -1 when on its own)
+        uint64_t version;     // the engine texture's version its pixels came from
         int w, h;
     };
 
     ~Gles2TextureHandle() override {
         for (const Entry& e : entries_)
-            if (auto device = e.device.lock()) device->releaseTexture(e.name, e.generation);
+            if (auto device = e.device.lock()) release(*device, e);
+    }
+
+    static void release(Gles2Device& device, const Entry& e) {
+        if (e.place.page >= 0) device.releasePlace(e.place, e.generation);
+        else device.releaseTexture(e.name, e.generation);
     }
 
     /// The entry of the device's current context; entries of lost contexts or gone devices are
@@ -156,14 +165,12 @@ bool Gles2Device::makeObjects() {
     program_ = makeBatchProgram(&scaleUniform_);
     if (!program_) return false;
     glGenBuffers(1, &vertexBuffer_);
-    glGenTextures(1, &white_);
-    if (!vertexBuffer_ || !white_) return false;
-    textures_.insert(white_);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (!vertexBuffer_) return false;
+    atlas_.emplace(std::min(kAtlasPageSide, maxTextureSide_));
+    // The white texel is on the first page, so colour fills draw in one call with the pictures.
+    const auto white = placeOnPage(Image(1, 1, std::vector<uint8_t>(4, 255)));
+    if (!white) return false;
+    white_ = pictureAt(*white);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -176,7 +183,10 @@ void Gles2Device::deleteObjects() {
 }
 
 void Gles2Device::forgetObjects() {
-    program_ = vertexBuffer_ = white_ = 0;
+    program_ = vertexBuffer_ = 0;
+    white_ = {};
+    atlas_.reset();
+    pages_.clear();
     scaleUniform_ = -1;
     textures_.clear();
     framebuffers_.clear();
@@ -197,9 +207,9 @@ void Gles2Device::contextLost() {
 
 // Textures and framebuffers ----------------------------------------------------------------
 
-GLuint Gles2Device::textureFor(const Texture& texture) {
+Gles2Picture Gles2Device::pictureFor(const Texture& texture) {
     const int w = texture.pixelsWide(), h = texture.pixelsHigh();
-    if (w <= 0 || h <= 0 || !ready()) return 0;
+    if (w <= 0 || h <= 0 || !ready()) return {};
     // The slot is a cache of the picture on the GPU; filling it does not change the picture.
     auto& slot = const_cast<Texture&>(texture);
     auto* handle = dynamic_cast<Gles2TextureHandle*>(texture.rendererHandle());
@@ -211,35 +221,120 @@ GLuint Gles2Device::textureFor(const Texture& texture) {
         slot.setRendererHandle(std::move(fresh));
     }
     Gles2TextureHandle::Entry* entry = handle->find(*this);
-    if (entry && entry->version == texture.version()) return entry->name;
+    auto pictureOf = [this](const Gles2TextureHandle::Entry& e) {
+        return e.place.page >= 0 ? pictureAt(e.place) : Gles2Picture{e.name};
+    };
+    if (entry && entry->version == texture.version()) return pictureOf(*entry);
     if (w > maxTextureSide_ || h > maxTextureSide_) {
         log("GL ES 2 renderer: '%s' (%d x %d) is larger than this GPU's textures (%d); not drawn",
             texture.fileName().c_str(), w, h, maxTextureSide_);
-        return 0;
+        return {};
     }
     const Image& picture = texture.image();
-    if (picture.pixels().size() < size_t(w) * size_t(h) * 4) return 0;
-    // Draws waiting with this texture must show the picture they were given.
-    if (entry && pendingUses(entry->name)) flush();
+    if (picture.pixels().size() < size_t(w) * size_t(h) * 4) return {};
     const bool sameSize = entry && entry->w == w && entry->h == h;
-    const GLuint name = upload(entry ? entry->name : 0, sameSize, picture);
-    if (!name) {
-        log("GL ES 2 renderer: cannot upload '%s' (%d x %d)", texture.fileName().c_str(), w, h);
-        if (entry) {
-            releaseTexture(entry->name, generation_);
-            handle->forget(entry);
-        }
-        return 0;
+    if (entry && !sameSize) {  // a picture of another size: a new place for it
+        Gles2TextureHandle::release(*this, *entry);
+        handle->forget(entry);
+        entry = nullptr;
     }
-    if (!entry) {
-        pictures_.insert(name);
-        handle->entries_.push_back({weak_from_this(), generation_, name, 0, w, h});
+    if (entry) {
+        // Draws waiting with this texture must show the picture they were given.
+        const GLuint drawn = entry->place.page >= 0 ? pages_[size_t(entry->place.page)] : entry->name;
+        if (pendingUses(drawn)) flush();
+        if (entry->place.page >= 0) fillPlace(entry->place, picture);
+        else upload(entry->name, true, picture);
+    } else {
+        Gles2TextureHandle::Entry made{weak_from_this(), generation_, 0, AtlasPlace{}, 0, w, h};
+        if (atlas_->fits(w, h)) {
+            if (auto place = placeOnPage(picture)) made.place = *place;
+        }
+        if (made.place.page < 0) {
+            made.name = upload(0, false, picture);
+            if (!made.name) {
+                log("GL ES 2 renderer: cannot upload '%s' (%d x %d)", texture.fileName().c_str(), w, h);
+                return {};
+            }
+            pictures_.insert(made.name);
+        }
+        handle->entries_.push_back(made);
         entry = &handle->entries_.back();
     }
     entry->version = texture.version();
-    entry->w = w;
-    entry->h = h;
-    return name;
+    ++stats_.uploads;
+    return pictureOf(*entry);
+}
+
+std::optional<AtlasPlace> Gles2Device::placeOnPage(const Image& picture) {
+    int opened = -1;
+    auto place = atlas_->place(picture.width(), picture.height(), &opened);
+    if (!place) return std::nullopt;
+    if (opened >= 0) {
+        const int side = atlas_->pageSide();
+        clearErrors();
+        GLuint page = 0;
+        glGenTextures(1, &page);
+        glBindTexture(GL_TEXTURE_2D, page);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!page || glGetError() != GL_NO_ERROR) {
+            log("GL ES 2 renderer: no %d x %d atlas page in GPU memory; pictures get textures of their own", side,
+                side);
+            if (page) glDeleteTextures(1, &page);
+            atlas_->free(*place);
+            return std::nullopt;
+        }
+        if (pages_.size() <= size_t(opened)) pages_.resize(size_t(opened) + 1, 0);
+        pages_[size_t(opened)] = page;
+        textures_.insert(page);
+    }
+    fillPlace(*place, picture);
+    return place;
+}
+
+void Gles2Device::fillPlace(const AtlasPlace& place, const Image& picture) {
+    // The picture with its edge repeated one texel all round: filtering at the picture's edge
+    // then reads what a texture of its own would clamp to.
+    const int w = place.width, h = place.height, g = AtlasPacker::kGutter;
+    const int pw = w + 2 * g, ph = h + 2 * g;
+    std::vector<uint8_t> padded(size_t(pw) * size_t(ph) * 4);
+    const uint8_t* src = picture.pixels().data();
+    for (int y = 0; y < ph; ++y) {
+        const int sy = std::clamp(y - g, 0, h - 1);
+        uint8_t* row = &padded[size_t(y) * size_t(pw) * 4];
+        const uint8_t* from = src + size_t(sy) * size_t(w) * 4;
+        std::memcpy(row + size_t(g) * 4, from, size_t(w) * 4);
+        for (int k = 0; k < g; ++k) {
+            std::memcpy(row + size_t(k) * 4, from, 4);
+            std::memcpy(row + size_t(g + w + k) * 4, from + size_t(w - 1) * 4, 4);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, pages_[size_t(place.page)]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, place.x - g, place.y - g, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+}
+
+Gles2Picture Gles2Device::pictureAt(const AtlasPlace& place) const {
+    const float side = float(atlas_->pageSide());
+    Gles2Picture p;
+    p.texture = pages_[size_t(place.page)];
+    p.u0 = float(place.x) / side;
+    p.v0 = float(place.y) / side;
+    p.uScale = float(place.width) / side;
+    p.vScale = float(place.height) / side;
+    p.shared = true;
+    return p;
+}
+
+void Gles2Device::releasePlace(const AtlasPlace& place, uint64_t generation) {
+    if (generation != generation_ || !atlas_ || place.page < 0 || size_t(place.page) >= pages_.size()) return;
+    if (!atlas_->free(place)) return;
+    // Nothing is left on the page: it goes (the white texel keeps the first one).
+    const GLuint page = pages_[size_t(place.page)];
+    pages_[size_t(place.page)] = 0;
+    if (textures_.erase(page)) releasedTextures_.push_back(page);
 }
 
 GLuint Gles2Device::upload(GLuint existing, bool sameSize, const Image& picture) {
@@ -270,7 +365,6 @@ GLuint Gles2Device::upload(GLuint existing, bool sameSize, const Image& picture)
             return 0;
         }
     }
-    ++stats_.uploads;
     return name;
 }
 

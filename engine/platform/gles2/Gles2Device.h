@@ -11,6 +11,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/base/Types.h"
+#include "engine/platform/gles2/AtlasPacker.h"
 #include "engine/platform/gles2/Gles2Api.h"
 
 namespace engine {
@@ -41,6 +42,20 @@ struct Gles2Blend {
     bool operator==(const Gles2Blend&) const = default;
 };
 
+/// A picture as drawn: its GL texture and where it lies in it (texture fraction = u0 + u *
+/// uScale across, v0 + v * vScale down).
+struct Gles2Picture {
+    GLuint texture = 0;
+    float u0 = 0, v0 = 0, uScale = 1, vScale = 1;
+    bool shared = false;  // on an atlas page: fractions must stay within the picture
+    explicit operator bool() const { return texture != 0; }
+    float u(float across) const { return u0 + (shared ? clamp01(across) : across) * uScale; }
+    float v(float down) const { return v0 + (shared ? clamp01(down) : down) * vScale; }
+
+private:
+    static float clamp01(float f) { return f < 0 ? 0 : f > 1 ? 1 : f; }
+};
+
 /// What a device has done so far (benchmarks, tests).
 struct Gles2Stats {
     uint64_t drawCalls = 0;   // glDrawElements calls
@@ -49,6 +64,11 @@ struct Gles2Stats {
 
 /// The GL objects of one context and the draws waiting for it. Every call needs that context
 /// current on the calling thread; nothing here creates, binds to a thread or swaps a context.
+///
+/// Pictures of at most AtlasPacker::kMaxSide texels a side share atlas pages (textures of
+/// 2048 x 2048, or the GPU's largest side if smaller), so that sprites of different pictures
+/// draw in one call; the white texel of untextured drawing lives there too. Bigger pictures get
+/// a texture of their own.
 ///
 /// Draws are appended to one batch and sent at flush(): one buffer upload, then one draw call
 /// per run of draws sharing a texture and a blend state. Triangles go in as three corners each,
@@ -81,11 +101,11 @@ public:
     int maxTextureSide() const { return maxTextureSide_; }
 
     // Textures and framebuffers ---------------------------------------------------------------
-    /// The texture's GL name here, uploaded on first use and again when its pixels changed;
-    /// 0 when it cannot be made.
-    GLuint textureFor(const Texture& texture);
-    /// A 1 x 1 white texture, for untextured drawing.
-    GLuint whiteTexture() const { return white_; }
+    /// The texture's picture here, uploaded on first use and again when its pixels changed;
+    /// empty when it cannot be made.
+    Gles2Picture pictureFor(const Texture& texture);
+    /// A white picture, for untextured drawing (sample it anywhere).
+    const Gles2Picture& white() const { return white_; }
     /// An RGBA texture of that size (pixels may be null: undefined content) and a framebuffer
     /// drawing into it, made for others (render targets, frames); 0 (logged) when they cannot
     /// be made. Release both with release().
@@ -93,11 +113,15 @@ public:
     /// Gives a texture or framebuffer name back; deleted at the next flush when it belongs to
     /// the current context, forgotten when to an older one.
     void releaseTexture(GLuint name, uint64_t generation);
+    /// Gives a place on an atlas page back (the page goes when nothing is left on it).
+    void releasePlace(const AtlasPlace& place, uint64_t generation);
     void releaseFramebuffer(GLuint name, uint64_t generation);
     /// Uploads a whole picture into a texture made by makeFramebuffer (after a lost context).
     void fillTexture(GLuint texture, const Image& picture);
-    /// GL textures of engine textures' pictures held right now.
-    size_t pictureTextures() const { return pictures_.size(); }
+    /// Pictures of engine textures held right now (on pages or on their own).
+    size_t pictureTextures() const { return pictures_.size() + (atlas_ ? size_t(atlas_->pictures()) - 1 : 0); }
+    /// Atlas pages held right now.
+    int atlasPages() const { return atlas_ ? atlas_->pagesInUse() : 0; }
 
     // The batch --------------------------------------------------------------------------------
     /// Triangles drawn on the surface with the texture and blend: each index (checked by the
@@ -131,6 +155,10 @@ private:
     void deleteReleased();
     bool pendingUses(GLuint texture) const;
     GLuint upload(GLuint existing, bool sameSize, const Image& picture);
+    /// A place on a page for the picture, with its gutter filled; nothing when no page has room.
+    std::optional<AtlasPlace> placeOnPage(const Image& picture);
+    void fillPlace(const AtlasPlace& place, const Image& picture);
+    Gles2Picture pictureAt(const AtlasPlace& place) const;
     void applyState(const Gles2Surface& surface);
     /// Outside a frame: what the host had bound, put back by restoreOuter.
     struct OuterBinding {
@@ -151,7 +179,10 @@ private:
     bool ready_ = false;
     bool failureLogged_ = false;
     int maxTextureSide_ = 0;
-    GLuint program_ = 0, vertexBuffer_ = 0, white_ = 0;
+    GLuint program_ = 0, vertexBuffer_ = 0;
+    Gles2Picture white_;
+    std::optional<AtlasPacker> atlas_;
+    std::vector<GLuint> pages_;  // by page number; 0 for one given back
     GLint scaleUniform_ = -1;
     std::unordered_set<GLuint> textures_, framebuffers_;  // made in this context
     std::unordered_set<GLuint> pictures_;                  // those of textures_ that are pictures
