@@ -1,18 +1,22 @@
 // Each screen of the game drawn by SDL's OpenGL renderer and by the GL ES 2 renderer, side by
-// side in one run: the time of a frame (640 x 960, waited for) and the draw calls it took, and
-// at the end a table of the two with their ratio.
+// side in one run: the time of a frame (640 x 960, waited for), the processor time it took in
+// all the process's threads (the rasteriser's included), the draw calls, and at the end a table
+// of the two with their ratios.
 //
 //   build/release/bench/scene_bench [--benchmark_filter=bath]
 //
 // The screens are the moments of scripts/tour.txt's shots and the feedback form over the title,
 // each played on a headless game and then held still while both renderers draw it. The two take
-// turns in blocks of frames, so a machine busy with other work slows both alike; a block starts
-// with a frame that is not timed (a texture has one renderer's copy at a time, so each block
-// uploads the pictures again first), and each side's time is the median of its blocks. Both
+// turns in blocks of frames, each going first every other time, so a machine busy with other
+// work slows both alike; a block starts with a frame that is not timed (a texture has one
+// renderer's copy at a time, so each block uploads the pictures again first), and each side's
+// time is the median of its blocks. Both
 // draw with Mesa's software rasteriser here (llvmpipe): the times say what each asks of a GPU's
 // driver, not how fast a phone is.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +47,7 @@ using engine::OffscreenBackend;
 constexpr int kWidth = 640, kHeight = 960;
 /// Timed frames of a block, and blocks a side draws per screen.
 constexpr int kBlockFrames = 10;
-constexpr int kBlocks = 15;
+constexpr int kBlocks = 20;
 /// After the tour (which ends on the title): the feedback form over it.
 constexpr const char* kFeedbackMoment = "shake\nwait 1\nshot 08-feedback.png\n";
 
@@ -61,9 +65,20 @@ struct Side {
 /// What a screen's case measured, for the table at the end.
 struct Measured {
     std::string screen;
-    double ms[2] = {0, 0};
+    double ms[2] = {0, 0}, cpuMs[2] = {0, 0};
     uint64_t draws[2] = {0, 0};
 };
+
+/// Milliseconds of a frame: on the clock, and of processor time in every thread.
+struct Timing {
+    double wall, cpu;
+};
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 void drawFrame(engine::OffscreenFrame& frame, engine::Scene& scene) {
     engine::Renderer& r = frame.renderer();
@@ -73,14 +88,16 @@ void drawFrame(engine::OffscreenFrame& frame, engine::Scene& scene) {
     frame.waitForFrame();
 }
 
-/// Milliseconds a frame in one block of the side.
-double block(engine::OffscreenFrame& frame, engine::Scene& scene) {
+/// A frame's times in one block of the side.
+Timing block(engine::OffscreenFrame& frame, engine::Scene& scene) {
     frame.makeCurrent();
     frame.installRenderTargets();
     drawFrame(frame, scene);
+    const double cpu = processCpuMs();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kBlockFrames; ++i) drawFrame(frame, scene);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kBlockFrames;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return Timing{wall / kBlockFrames, (processCpuMs() - cpu) / kBlockFrames};
 }
 
 double median(std::vector<double> v) {
@@ -119,12 +136,16 @@ std::string readFile(const std::string& path) {
 }
 
 void printTable(const std::vector<Measured>& rows) {
-    std::printf("\n%-20s %10s %11s %7s %10s %12s\n", "screen (640 x 960)", "SDL GL ms", "GL ES 2 ms", "ratio",
-                "SDL draws", "GL ES 2 draws");
+    std::printf("\n%-19s %9s %9s %6s %9s %9s %6s %6s %6s\n", "screen (640 x 960)", "SDL ms", "GLES2 ms", "ratio",
+                "SDL cpu", "GLES2 cpu", "ratio", "SDL", "GLES2");
+    std::printf("%-19s %9s %9s %6s %9s %9s %6s %6s %6s\n", "", "(clock)", "(clock)", "", "(ms)", "(ms)", "", "draws",
+                "draws");
     for (const Measured& m : rows)
-        std::printf("%-20s %10.3f %11.3f %7.2f %10llu %12llu\n", m.screen.c_str(), m.ms[0], m.ms[1], m.ms[1] / m.ms[0],
+        std::printf("%-19s %9.3f %9.3f %6.2f %9.3f %9.3f %6.2f %6llu %6llu\n", m.screen.c_str(), m.ms[0], m.ms[1],
+                    m.ms[1] / m.ms[0], m.cpuMs[0], m.cpuMs[1], m.cpuMs[1] / m.cpuMs[0],
                     static_cast<unsigned long long>(m.draws[0]), static_cast<unsigned long long>(m.draws[1]));
-    std::printf("ratio: the GL ES 2 renderer's time over SDL's, below 1 faster (medians of %d blocks of %d frames)\n",
+    std::printf("ratios: the GL ES 2 renderer's over SDL's, below 1 better (medians of %d blocks of %d frames; cpu:\n"
+                "processor time in every thread of the process, the rasteriser's included)\n",
                 kBlocks, kBlockFrames);
 }
 
@@ -168,13 +189,21 @@ int main(int argc, char** argv) {
                 engine::Scene* scene = m.scene.get();
                 benchmark::RegisterBenchmark(("Screen/" + m.name).c_str(),
                                              [&sides, &rows, scene, name = m.name](benchmark::State& state) {
-                                                 std::vector<double> ms[2];
-                                                 for (auto _ : state)
-                                                     for (int s = 0; s < 2; ++s)
-                                                         ms[s].push_back(block(*sides[s].frame, *scene));
+                                                 std::vector<double> ms[2], cpu[2];
+                                                 int first = 0;
+                                                 for (auto _ : state) {
+                                                     for (int k = 0; k < 2; ++k) {
+                                                         const int s = (k + first) % 2;
+                                                         const Timing t = block(*sides[s].frame, *scene);
+                                                         ms[s].push_back(t.wall);
+                                                         cpu[s].push_back(t.cpu);
+                                                     }
+                                                     first ^= 1;
+                                                 }
                                                  Measured row{name};
                                                  for (int s = 0; s < 2; ++s) {
                                                      row.ms[s] = median(ms[s]);
+                                                     row.cpuMs[s] = median(cpu[s]);
                                                      row.draws[s] = sides[s].frame->drawCallsLastFrame();
                                                  }
                                                  state.counters["sdl_ms"] = row.ms[0];

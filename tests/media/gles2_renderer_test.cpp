@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/nodes/Layer.h"
@@ -72,7 +73,8 @@ TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene* scene = Scene::create();
-        scene->addChild(engine::LayerColor::create(Color4B{20, 20, 20, 255}));  // its white texel is on the page too
+        // Its white texel is on the page too (translucent: an opaque one would go unblended).
+        scene->addChild(engine::LayerColor::create(Color4B{20, 20, 20, 200}));
         float x = 0;
         for (const auto& [texture, blend] : c.sprites) {
             Sprite* s = placed(texture, x, 10);
@@ -83,6 +85,76 @@ TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachC
         draw(scene);
         EXPECT_EQ(renderer().drawCallsLastFrame(), c.drawCalls);
         engine::AutoreleasePool::current().drain();
+    }
+}
+
+// What hides all beneath it across much of the frame (a background) is drawn without blending,
+// in a call of its own: the same pixels, and the GPU does not read the frame there. Small or
+// translucent things stay in the run.
+TEST_F(Gles2RendererTest, OpaqueBackgroundsGoWithoutBlending) {
+    useGles2(320, 480);
+    // Small pictures, on the page the blue square and the white texel of colour fills are on.
+    const engine::RefPtr<Texture> opaque(Texture::createWithImage(solidImage(200, 200, Color4B{10, 120, 30, 255})));
+    const engine::RefPtr<Texture> seeThrough(Texture::createWithImage(solidImage(200, 200, Color4B{200, 0, 0, 128})));
+    const engine::RefPtr<Texture> blue(Texture::createWithImage(solidImage(8, 8, kBlue)));
+    auto picture = [](Texture* t, uint8_t opacity, float scale) {
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setPosition(Vec2{160, 240});
+        s->setScale(scale);
+        s->setOpacity(opacity);
+        return static_cast<engine::Node*>(s);
+    };
+    struct Case {
+        const char* name;
+        std::function<engine::Node*()> background;
+        uint64_t drawCalls;
+        Color4B middle;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the frame", [&] { return picture(opaque.get(), 255, 3); }, 2, {10, 120, 30, 255}},
+        {"an opaque picture over a little of it", [&] { return picture(opaque.get(), 255, 0.5f); }, 1, {10, 120, 30, 255}},
+        {"a translucent picture", [&] { return picture(seeThrough.get(), 255, 3); }, 1, {100, 0, 0, 255}},
+        {"an opaque picture faded", [&] { return picture(opaque.get(), 128, 3); }, 1, {5, 60, 15, 255}},
+        {"an opaque colour layer", [] { return engine::LayerColor::create(Color4B{10, 120, 30, 255}); }, 2,
+         {10, 120, 30, 255}},
+        {"a translucent colour layer", [] { return engine::LayerColor::create(Color4B{200, 0, 0, 128}); }, 1,
+         {100, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = Scene::create();
+        scene->addChild(c.background());
+        scene->addChild(placed(blue.get(), 10, 10));
+        const Image frame = draw(scene);
+        EXPECT_EQ(renderer().drawCallsLastFrame(), c.drawCalls);
+        EXPECT_TRUE(colorNear(atBottomLeft(frame, 160, 240), c.middle, 1));
+        EXPECT_TRUE(regionIs(frame, 10, 10, 18, 18, kBlue));
+        engine::AutoreleasePool::current().drain();
+    }
+}
+
+// Triangles of no alpha change nothing under a blend weighing colour by alpha (particles that
+// faded out): they are left out; under one that adds colour regardless they are drawn.
+TEST_F(Gles2RendererTest, TrianglesOfNoAlphaAreLeftOutWhereTheyChangeNothing) {
+    useGles2(64, 64);
+    const Color4B clearRed{200, 0, 0, 0};
+    // The whole design area, which covers the frame.
+    const engine::Vertex2D quad[4] = {{{0, 0}, {0, 0}, clearRed}, {{320, 0}, {1, 0}, clearRed},
+                                      {{320, 480}, {1, 1}, clearRed}, {{0, 480}, {0, 1}, clearRed}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    struct Case {
+        BlendFunc blend;
+        uint64_t drawCalls;
+        Color4B result;
+    };
+    for (const Case& c : {Case{BlendFunc::alphaNonPremultiplied(), 0, kBlack}, Case{BlendFunc::additive(), 0, kBlack},
+                          Case{BlendFunc{BlendFunc::kOne, BlendFunc::kOne}, 1, Color4B{200, 0, 0, 255}}}) {
+        Gles2Renderer& r = renderer();
+        r.beginFrame(kBlack);
+        r.drawTriangles(engine::AffineTransform::identity(), nullptr, c.blend, quad, 4, idx, 6);
+        r.endFrame();
+        EXPECT_EQ(r.drawCallsLastFrame(), c.drawCalls);
+        EXPECT_TRUE(regionIs(*r.captureFrame(), 0, 0, 64, 64, c.result));
     }
 }
 

@@ -23,6 +23,20 @@ Color4B quadColor(Color4B c, const BlendFunc& blend) {
 
 Gles2Vertex corner(Vec2 p, float u, float t, Color4B c) { return Gles2Vertex{p.x, p.y, u, t, c.r, c.g, c.b, c.a}; }
 
+/// Drawing over what is there with nothing of it showing through: an opaque colour under an
+/// "over" blend function, across a large part of the surface (a background). Such a draw goes
+/// without blending, which gives the same pixels and spares the GPU reading the frame (on
+/// small ones the split of the batch would cost more than it saves).
+bool coversOpaquely(const Vec2 (&c)[4], const Gles2Surface& surface, const BlendFunc& blend, bool opaque) {
+    if (!opaque || (blend != BlendFunc::alphaNonPremultiplied() && blend != BlendFunc::alphaPremultiplied()))
+        return false;
+    const Vec2 a = c[1] - c[0], b = c[3] - c[0];
+    const double area = std::fabs(double(a.x) * b.y - double(a.y) * b.x);
+    return area * 4 >= double(surface.width) * surface.height;
+}
+
+const BlendFunc kReplace{BlendFunc::kOne, BlendFunc::kZero};
+
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
@@ -60,7 +74,9 @@ void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
         }
         v[i] = corner(corners[i], picture.u(tx / texW), picture.v(ty / texH), color);
     }
-    device->appendTriangles(surface, picture.texture, Gles2Blend::of(q.blend), v, 4, kQuadIndices, 6);
+    const bool replace = coversOpaquely(corners, surface, q.blend, picture.opaque && q.tint.a == 255);
+    device->appendTriangles(surface, picture.texture, Gles2Blend::of(replace ? kReplace : q.blend), v, 4,
+                            kQuadIndices, 6);
     drawn();
 }
 
@@ -78,8 +94,10 @@ void Gles2Canvas::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
     const Gles2Picture& white = device->white();
     Gles2Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = corner(corners[i], white.u(0.5f), white.v(0.5f), color);
-    device->appendTriangles(surface, white.texture, Gles2Blend::of(BlendFunc::alphaNonPremultiplied()), v, 4,
-                            kQuadIndices, 6);
+    const BlendFunc over = BlendFunc::alphaNonPremultiplied();
+    device->appendTriangles(surface, white.texture,
+                            Gles2Blend::of(coversOpaquely(corners, surface, over, color.a == 255) ? kReplace : over), v,
+                            4, kQuadIndices, 6);
     drawn();
 }
 
@@ -113,8 +131,30 @@ void Gles2Canvas::drawTriangles(const AffineTransform& toWindow, const Texture* 
         cornerScratch_[i] = corner(finite(p) ? p : Vec2{-1e30f, -1e30f}, picture.u(in.texCoord.x),
                                    picture.v(in.texCoord.y), in.color);
     }
+    // Under a blend that weighs the colour by its alpha, a triangle of no alpha at any corner
+    // changes nothing (particles fading in and out): it is left out.
+    const bool weighted = blendFunc.src == BlendFunc::kSrcAlpha &&
+                          (blendFunc.dst == BlendFunc::kOneMinusSrcAlpha || blendFunc.dst == BlendFunc::kOne);
+    const int* drawnIndices = indices;
+    size_t drawnCount = triangles * 3;
+    if (weighted) {
+        indexScratch_.clear();
+        for (size_t t = 0; t < triangles; ++t) {
+            const size_t k[3] = {t * 3, t * 3 + 1, t * 3 + 2};
+            int corner3[3];
+            bool seen = false;
+            for (int j = 0; j < 3; ++j) {
+                corner3[j] = indices ? indices[k[j]] : int(k[j]);
+                seen = seen || vertices[corner3[j]].color.a != 0;
+            }
+            if (seen) indexScratch_.insert(indexScratch_.end(), corner3, corner3 + 3);
+        }
+        drawnIndices = indexScratch_.data();
+        drawnCount = indexScratch_.size();
+    }
+    if (drawnCount == 0) return;
     device->appendTriangles(surface, picture.texture, Gles2Blend::of(blendFunc), cornerScratch_.data(), vertexCount,
-                            indices, triangles * 3);
+                            drawnIndices, drawnCount);
     drawn();
 }
 

@@ -29,7 +29,9 @@ protected:
     virtual void drawn() {}
 
 private:
-    std::vector<Gles2Vertex> cornerScratch_;  // kept between calls: particles draw here every frame
+    // Kept between calls: particles draw here every frame.
+    std::vector<Gles2Vertex> cornerScratch_;
+    std::vector<int> indexScratch_;
 };
 
 }  // namespace engine

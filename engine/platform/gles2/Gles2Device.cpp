@@ -34,6 +34,14 @@ GLenum factor(unsigned gl) {
     }
 }
 
+/// Whether every pixel has full alpha (such a picture can be drawn without blending).
+bool isOpaque(const Image& picture) {
+    const std::vector<uint8_t>& px = picture.pixels();
+    for (size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255) return false;
+    return true;
+}
+
 /// Pages of the atlas: large enough for a screen's small pictures, small enough for any GPU.
 constexpr int kAtlasPageSide = 2048;
 
@@ -78,6 +86,7 @@ public:
         AtlasPlace place;     // its place on a page (page -1 when on its own)
         uint64_t version;     // the engine texture's version its pixels came from
         int w, h;
+        bool opaque;          // every texel of those pixels has full alpha
     };
 
     ~Gles2TextureHandle() override {
@@ -222,7 +231,9 @@ Gles2Picture Gles2Device::pictureFor(const Texture& texture) {
     }
     Gles2TextureHandle::Entry* entry = handle->find(*this);
     auto pictureOf = [this](const Gles2TextureHandle::Entry& e) {
-        return e.place.page >= 0 ? pictureAt(e.place) : Gles2Picture{e.name};
+        Gles2Picture p = e.place.page >= 0 ? pictureAt(e.place) : Gles2Picture{e.name};
+        p.opaque = e.opaque;
+        return p;
     };
     if (entry && entry->version == texture.version()) return pictureOf(*entry);
     if (w > maxTextureSide_ || h > maxTextureSide_) {
@@ -245,7 +256,7 @@ Gles2Picture Gles2Device::pictureFor(const Texture& texture) {
         if (entry->place.page >= 0) fillPlace(entry->place, picture);
         else upload(entry->name, true, picture);
     } else {
-        Gles2TextureHandle::Entry made{weak_from_this(), generation_, 0, AtlasPlace{}, 0, w, h};
+        Gles2TextureHandle::Entry made{weak_from_this(), generation_, 0, AtlasPlace{}, 0, w, h, false};
         if (atlas_->fits(w, h)) {
             if (auto place = placeOnPage(picture)) made.place = *place;
         }
@@ -261,6 +272,7 @@ Gles2Picture Gles2Device::pictureFor(const Texture& texture) {
         entry = &handle->entries_.back();
     }
     entry->version = texture.version();
+    entry->opaque = isOpaque(picture);
     ++stats_.uploads;
     return pictureOf(*entry);
 }
@@ -464,6 +476,7 @@ void Gles2Device::applyState(const Gles2Surface& surface) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);

@@ -48,6 +48,7 @@ struct Gles2Picture {
     GLuint texture = 0;
     float u0 = 0, v0 = 0, uScale = 1, vScale = 1;
     bool shared = false;  // on an atlas page: fractions must stay within the picture
+    bool opaque = false;  // every texel has full alpha
     explicit operator bool() const { return texture != 0; }
     float u(float across) const { return u0 + (shared ? clamp01(across) : across) * uScale; }
     float v(float down) const { return v0 + (shared ? clamp01(down) : down) * vScale; }

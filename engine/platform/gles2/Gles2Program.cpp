@@ -27,13 +27,12 @@ void main() {
 // across); colours do with medium.
 const char* const kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
-#define TEXCOORD_PRECISION highp
+precision highp float;
 #else
-#define TEXCOORD_PRECISION mediump
-#endif
 precision mediump float;
+#endif
 uniform sampler2D u_texture;
-varying TEXCOORD_PRECISION vec2 v_texCoord;
+varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
