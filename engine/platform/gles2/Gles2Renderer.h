@@ -109,7 +109,6 @@ private:
     uint64_t ownGeneration_ = 0;
     uint64_t frameStartDrawCalls_ = 0, lastFrameDrawCalls_ = 0;
     bool installedTargets_ = false;
-    RenderTargetFactory previousFactory_ = nullptr;
 };
 
 }  // namespace engine
