@@ -140,6 +140,15 @@ void NDKHelper::RemoveSelectorsInGroup(const char* group) {
                list.end());
 }
 
+Node* NDKHelper::SelectorTarget(const char* group, const char* name) {
+    if (!group || !name) return nullptr;
+    pruneDestroyedTargets();
+    const auto& list = registrations();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->group == group && it->name == name) return it->target.get();
+    return nullptr;
+}
+
 std::size_t NDKHelper::SelectorCount() {
     pruneDestroyedTargets();
     return registrations().size();

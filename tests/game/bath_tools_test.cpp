@@ -196,14 +196,16 @@ TEST_F(BathTest, AFinishedToolOnlyFollowsTheFingerAndFliesBack) {
 TEST_F(BathTest, EachTaskEndMakesItsOwnBurstAndTheSceneKeepsTheLatest) {
     openPanel();
     combAll();
-    engine::ParticleSystem* first = bath->finishParticle;
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->parent(), bath);
-    EXPECT_EQ(first->zOrder(), 25);
-    expectNear(first->position(), designPoint(310, 512));
+    engine::WeakRef<engine::ParticleSystem> first = bath->finishParticle;
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(first.get()->parent(), bath);
+    EXPECT_EQ(first.get()->zOrder(), 25);
+    expectNear(first.get()->position(), designPoint(310, 512));
     iceAll();
-    EXPECT_NE(bath->finishParticle, first);
-    EXPECT_EQ(first->parent(), bath) << "the first one ends by itself";
+    ASSERT_NE(bath->finishParticle.get(), nullptr);
+    EXPECT_NE(bath->finishParticle.get(), first.get());
+    // The first one ends by itself, and a finished burst leaves the bath.
+    EXPECT_EQ(first.get(), nullptr);
 }
 
 // Comb -------------------------------------------------------------------------------------------------
