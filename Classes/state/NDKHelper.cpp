@@ -110,7 +110,7 @@ public:
         handler_ = handler;
         return CallFuncND::init(target, handler, params);
     }
-    BridgeCall* clone() const override { return create(callTarget_, handler_, params_.get()); }
+    BridgeCall* clone() const override { return create(callbackTarget(), handler_, params_.get()); }
 
 private:
     engine::RefPtr<Ref> params_;

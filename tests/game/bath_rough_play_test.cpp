@@ -1,6 +1,6 @@
-// The bath played roughly: a shake in the middle of each drag, a tool button touched while
-// another tool flies back, many washes in a row, the menu button at the end of the wash, slow
-// passes of the nail cutter.
+// The bath played roughly: a shake in the middle of each drag, many washes in a row, the menu
+// button at the end of the wash, slow passes of the nail cutter. (A tool button touched while
+// another tool flies back is a case of the panel's tests.)
 
 #include <functional>
 
@@ -147,27 +147,6 @@ TEST_F(RoughBathTest, TheFormsShutterIsNotCutShortByTheDragItEnds) {
         shutter = shutter || e.file == "Instabug-ShutterSound.ogg";
     EXPECT_TRUE(shutter) << "the shutter stopped with the bath's loops";
     EXPECT_TRUE(loopsPlaying().empty());
-}
-
-// --- a tool button touched while another flies back ---------------------------------------------------
-
-TEST_F(RoughBathTest, AToolButtonTouchedDuringThePutBackFlightIsNotPicked) {
-    openPanel();
-    pressTool(kToolComb);
-    move(500, 700);
-    up(500, 700);  // the comb flies back for half a second
-    driver.advance(0.1);
-    downOn(bath->toolItems[kToolSponge - 1]);
-    up(630, 280);
-    EXPECT_EQ(bath->pickedTool, 0) << "picked while the bath did not follow the finger";
-    driver.advance(0.6);
-
-    // The next drag, on the belly, pulls nothing out of the panel.
-    drag(320, 450, 330, 470, 0.3);
-    EXPECT_TRUE(bath->toolMenus[kToolSponge - 1]->isVisible());
-    EXPECT_TRUE(parked(bath->spongeUse));
-    EXPECT_TRUE(loopsPlaying().empty());
-    EXPECT_EQ(bath->bathStage, kStagePanel);
 }
 
 // --- many washes in a row --------------------------------------------------------------------------
