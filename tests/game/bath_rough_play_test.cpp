@@ -149,6 +149,20 @@ TEST_F(RoughBathTest, TheFormsShutterIsNotCutShortByTheDragItEnds) {
     EXPECT_TRUE(loopsPlaying().empty());
 }
 
+TEST_F(RoughBathTest, AFingerThatWentDownOnTheBathDrawsNothingOnTheForm) {
+    openBath();
+    down(318, 370);
+    move(350, 360);
+    driver.accelerate(2, 0, 0);
+    driver.frame();
+    FeedBack* form = feedbacktest::runningForm(driver);
+    ASSERT_NE(form, nullptr);
+    for (float x = 100; x <= 600; x += 100) move(x, 300);
+    EXPECT_TRUE(form->cancelMenu->isVisible()) << "the bars hid for a stroke that is not the form's";
+    up(600, 300);
+    EXPECT_EQ(form->stampsDrawn(), 0u) << "the finger of the bath drew on the report's picture";
+}
+
 // --- many washes in a row --------------------------------------------------------------------------
 
 TEST_F(RoughBathTest, FinishedTaskBurstsLeaveTheScene) {
