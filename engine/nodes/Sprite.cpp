@@ -169,8 +169,11 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWindow) {
 void Sprite::drawScreenFill(Renderer& renderer, const AffineTransform& toWindow, const TexturedQuad& picture) {
     if (picture.rotated || !(rect_.size.width >= 1 && rect_.size.height >= 1)) return;
     // The screen in the sprite's own space; the picture's outside rows and columns, one pixel
-    // thick, are stretched over the strips between the two.
-    const Rect screen = toWindow.inverted().apply(Input::instance().visibleRect());
+    // thick, are stretched over the strips between the two. The strips reach a point past the
+    // screen's edges, so no rounding of a back end leaves its last pixels bare.
+    const Rect visible = Input::instance().visibleRect();
+    const Rect screen = toWindow.inverted().apply(
+        Rect{visible.minX() - 1, visible.minY() - 1, visible.size.width + 2, visible.size.height + 2});
     if (!std::isfinite(screen.size.width) || !std::isfinite(screen.size.height)) return;
     const Rect drawn{picture.offset, picture.size};
     const float xs[4] = {screen.minX(), drawn.minX(), drawn.maxX(), screen.maxX()};
