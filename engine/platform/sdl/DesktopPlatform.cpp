@@ -161,7 +161,6 @@ bool DesktopPlatform::open() {
     renderer_ = std::make_unique<SdlRenderer>(sdl_, int(frame.width), int(frame.height), ro);
     view_ = std::make_unique<View>(frame);
     mouse_.newFrame(frame);
-    resized();
     const Size output = outputSize();
     log("desktop: frame %gx%g pixels in a window of %gx%g, renderer \"%s\"", double(frame.width),
         double(frame.height), double(output.width), double(output.height), renderer_->driverName().c_str());
@@ -289,6 +288,7 @@ int DesktopPlatform::run(const AppFactory& factory) {
 
 void DesktopPlatform::frame(double dt) {
     if (audio_) audio_->update();
+    renderer_->setPresentArea(frameArea());
     renderer_->beginFrame(Color4B{0, 0, 0, 255});
     Director::instance().mainLoop(static_cast<float>(dt));
     overlay_.draw(*renderer_, *view_, now());
@@ -301,13 +301,23 @@ std::optional<Image> DesktopPlatform::captureFrame() {
 
 Size DesktopPlatform::outputSize() const {
     int w = 0, h = 0;
+    if (!window_) return {};
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+#else
+    // The renderer's output size is its target's while the frame texture is bound.
+    SDL_Texture* target = sdl_ ? SDL_GetRenderTarget(sdl_) : nullptr;
+    if (target) SDL_SetRenderTarget(sdl_, nullptr);
     if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (target) SDL_SetRenderTarget(sdl_, target);
+#endif
     return {float(w), float(h)};
 }
 
+Rect DesktopPlatform::frameArea() const { return Letterbox::fit(frame_, outputSize()).contentRect(frame_); }
+
 Vec2 DesktopPlatform::outputToFramePixels(Vec2 output) const {
-    if (!(frameArea_.size.width > 0 && frameArea_.size.height > 0)) return output;
-    return Letterbox{frameArea_.size.width / frame_.width, frameArea_.origin}.toContent(output);
+    return Letterbox::fit(frame_, outputSize()).toContent(output);
 }
 
 Vec2 DesktopPlatform::windowToFramePixels(float x, float y) const {
@@ -351,7 +361,9 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); return;
+        // A new window size changes nothing but where the frame shows in it (each frame
+        // asks), so fingers down stay where they are on the frame.
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return;
         case SDL_WINDOWEVENT_CLOSE: running_ = false; return;
         default: return;
     }
@@ -370,14 +382,6 @@ void DesktopPlatform::updateBackground() {
         log("desktop: to the foreground");
         app_->applicationWillEnterForeground();
     }
-}
-
-void DesktopPlatform::resized() {
-    const Size output = outputSize();
-    if (!(output.width > 0 && output.height > 0) || !renderer_) return;
-    // Fingers down stay where they are on the frame, which does not change.
-    frameArea_ = Letterbox::fit(frame_, output).contentRect(frame_);
-    renderer_->setPresentArea(frameArea_);
 }
 
 void DesktopPlatform::handleKey(const SDL_Event& event, bool down) {

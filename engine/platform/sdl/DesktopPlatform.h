@@ -114,7 +114,7 @@ public:
     Vec2 windowToFramePixels(float x, float y) const;
     /// Where the frame shows in the window, in the window's output pixels: the largest area of
     /// the frame's shape, centred (what a renderer presenting the frame draws it into).
-    Rect frameArea() const { return frameArea_; }
+    Rect frameArea() const;
 
     // Pure helpers -----------------------------------------------------------------------------
     /// The window size that shows the frame whole within the usable screen (never larger than
@@ -145,8 +145,6 @@ private:
     /// Sends the screen fingers' moves gathered since the last one, as one event.
     void flushScreenFingerMoves();
     void updateBackground();
-    /// The window's size changed: the frame's place in it follows.
-    void resized();
     /// The window's output size in pixels.
     Size outputSize() const;
     /// A point in output pixels, in frame pixels.
@@ -170,7 +168,6 @@ private:
     bool ownsSoundDevice_ = false;     // the sound engine's device is ours to remove
     DesktopOverlay overlay_;
     Size frame_{640, 960};
-    Rect frameArea_;  // output pixels
     uint64_t clockStart_ = 0;
     unsigned long frames_ = 0;
 
