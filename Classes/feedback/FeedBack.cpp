@@ -189,7 +189,7 @@ void FeedBack::buildTextPanel() {
         emailBox->setFontColor(kBlack);
         emailBox->setPlaceholderFontColor(kWhite);
         emailBox->setPlaceHolder(texts.emailPlaceholder);
-        emailBox->setPosition(Layout::designPoint(384, kEmailParkedY));
+        emailBox->setPosition(parkedPoint(kEmailParkedY));
     }
     if ((descriptionBox = box(400))) {
         descriptionBox->setInputMode(engine::EditBoxInputMode::Any);
@@ -198,7 +198,7 @@ void FeedBack::buildTextPanel() {
         descriptionBox->setFontColor(kBlack);
         descriptionBox->setPlaceholderFontColor(kGrey);
         descriptionBox->setPlaceHolder(texts.feedbackPlaceholder);
-        descriptionBox->setPosition(Layout::designPoint(384, kDescriptionParkedY));
+        descriptionBox->setPosition(parkedPoint(kDescriptionParkedY));
     }
     closeTextItem = engine::MenuItemImage::create("Close_Button_FeedBack.png", "Close_Button_FeedBack.png", this,
                                                   engine::objectSelector(&FeedBack::CloseTextMethod));

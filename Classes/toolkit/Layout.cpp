@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include <algorithm>
+
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/director/Director.h"
@@ -26,6 +28,16 @@ void Layout::fillScreen(engine::Node* backdrop) {
         for (engine::Node* picture : {item->normalImage(), item->selectedImage(), item->disabledImage()})
             fillScreen(picture);
     }
+}
+
+engine::Vec2 Layout::offScreen(engine::Vec2 p) {
+    const engine::Rect screen = visibleRect();
+    const engine::Size win = winSize();
+    if (p.x < 0) p.x += std::min(0.0f, screen.minX());
+    else if (p.x > win.width) p.x += std::max(0.0f, screen.maxX() - win.width);
+    if (p.y < 0) p.y += std::min(0.0f, screen.minY());
+    else if (p.y > win.height) p.y += std::max(0.0f, screen.maxY() - win.height);
+    return p;
 }
 
 engine::Vec2 Layout::designPoint(float x, float y) {

@@ -44,6 +44,9 @@ public:
     /// screen's edges through those margins (its edge rows and columns stretched), leaving the
     /// window's part as drawn.
     static void fillScreen(engine::Node* backdrop);
+    /// A point off the window pushed out by the screen's margin on its side, so that a node
+    /// parked there, off a 2:3 screen, is off every screen (on a 2:3 screen: the point itself).
+    static engine::Vec2 offScreen(engine::Vec2 windowPoint);
     /// The window point of design point (x, y).
     static engine::Vec2 designPoint(float x, float y);
     /// A design offset (dx, dy) in window points (the same per-axis factors).
