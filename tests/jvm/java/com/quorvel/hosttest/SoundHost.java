@@ -27,8 +27,6 @@ public final class SoundHost {
     private static final int WINDOWS_PER_SECOND = 100;
     /** Where the track may start in the file (the launch takes some time). */
     private static final int MAX_START_WINDOWS = 150;
-    /** A window quieter than this (of full scale) is silence. */
-    private static final double SILENCE = 1e-3;
     /** How alike two stretches must be to count as the same sound. */
     private static final double SAME_SOUND = 0.95;
 
@@ -120,10 +118,11 @@ public final class SoundHost {
         Check.that(second.likeness > SAME_SOUND && Math.abs(period - length) <= 2,
                 "the music loops after its own length of " + length / (double) rate + " s (" + period / (double) rate + ")");
 
-        // The pause: the longest silence after the music began.
+        // The pause: the longest silence after the music began. Paused sources give exact zeros
+        // (the writer does not dither), which the music's own quiet moments never hold for long.
         int silenceStart = 0, silenceLength = 0;
         for (int f = start.frame, run = 0; f < left.samples.length; f++) {
-            run = Math.abs(left.samples[f]) <= SILENCE * 32768 ? run + 1 : 0;
+            run = left.samples[f] == 0 ? run + 1 : 0;
             if (run > silenceLength) {
                 silenceLength = run;
                 silenceStart = f - run + 1;
