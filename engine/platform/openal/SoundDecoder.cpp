@@ -8,6 +8,7 @@ namespace engine {
 
 size_t DecodedStream::read(int16_t* out, size_t maxFrames) {
     const size_t n = std::min(maxFrames, sound_.frames() - frame_);
+    if (n == 0) return 0;
     const size_t channels = size_t(sound_.channels);
     std::memcpy(out, sound_.samples.data() + frame_ * channels, n * channels * sizeof(int16_t));
     frame_ += n;
