@@ -1,9 +1,6 @@
 // The OpenAL device: its output, the music, what ended, and the host's suspension.
 #include "engine/platform/openal/OpenAlAudioDevice.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/platform/openal/AlBuffer.h"
 #include "engine/platform/openal/SoundFiles.h"

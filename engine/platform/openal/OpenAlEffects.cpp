@@ -1,10 +1,9 @@
 // The OpenAL device's effects: one buffer a file, decoded whole, and a source for each effect
 // sounding.
-#include <algorithm>
+#include "engine/platform/openal/OpenAlAudioDevice.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/openal/AlBuffer.h"
-#include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/platform/openal/SoundFiles.h"
 
 namespace engine {

@@ -1,8 +1,6 @@
 // The music's source, its queue of buffers and their refill.
 #include "engine/platform/openal/StreamedMusic.h"
 
-#include <algorithm>
-
 #include "engine/platform/openal/AlBuffer.h"
 
 namespace engine {
