@@ -1,8 +1,9 @@
 #pragma once
 // What the OpenAL device reads sound files with: decoders that turn a file's bytes into 16-bit
 // PCM, read piece by piece (music is streamed, effects are read whole). A platform hands the
-// device the decoders it has: a native build Ogg Vorbis and FFmpeg, the web build Ogg Vorbis
-// and one the browser decodes with.
+// device the decoders it has: a native build Ogg Vorbis and FFmpeg; a build without FFmpeg (the
+// web) Ogg Vorbis and one of its own for the rest, such as a DecodedStream over what the browser
+// decoded.
 
 #include <cstddef>
 #include <cstdint>
