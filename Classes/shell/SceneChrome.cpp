@@ -219,10 +219,10 @@ void SceneChrome::menu() {
     // end of the wash would sound over the phase selection.
     dropPendingSteps(this);
     Navigation::fadeTo(Navigation::phaseSelectionScene());
-    // Nothing of this scene reacts while the fade runs, nor before it begins: a second finger
-    // on another drawer button lifted in this same frame must not fire it.
+    // Nothing of this scene reacts while the fade runs. (From the moment the fade is asked for,
+    // the engine lets no touch reach it: a second finger lifted in this same frame from another
+    // button fires nothing.)
     setTouchEnabled(false);
-    for (ZebButton* button : {settingButton, menuButton, soundButton}) button->applyTouchEnabled(false);
 }
 
 void SceneChrome::ChangeLabelSelector(engine::Node*, void*) {

@@ -1,6 +1,7 @@
 // A touch never outlives the scene that saw it begin: covering, replacing or leaving the tree
 // cancels it to its handlers once, and the finger's later moves and end reach nobody.
 
+#include <cctype>
 #include <ostream>
 #include <set>
 #include <string>
@@ -24,6 +25,17 @@ using engine::Scene;
 using engine::Touch;
 using engine::TouchPhase;
 using engine::Vec2;
+
+/// A parameter's `name` as a test name: letters and digits kept, anything else '_'.
+struct ByName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    }
+};
 
 std::string idsOf(const std::set<Touch*>& touches) {
     std::set<int> ids;
@@ -187,12 +199,7 @@ const AwayCase kAwayCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, TouchLifetime, ::testing::ValuesIn(kAwayCases),
-                         [](const ::testing::TestParamInfo<AwayCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         ByName());
 
 TEST_F(TouchLifetimeTest, ATouchThatBeganOnTheCoveringSceneIsItsAlone) {
     director().runWithScene(sceneWith("a"));
@@ -291,11 +298,6 @@ const ChangeCase kChangeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, InputAfterAChange, ::testing::ValuesIn(kChangeCases),
-                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         ByName());
 
 }  // namespace

@@ -127,13 +127,7 @@ const ShakenDrag kShakenDrags[] = {
     {"the ear stick", kToolEarStick, {{255, 530}}, "Ear Buds.ogg", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Drags, ShakeMidDrag, ::testing::ValuesIn(kShakenDrags),
-                         [](const ::testing::TestParamInfo<ShakenDrag>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Drags, ShakeMidDrag, ::testing::ValuesIn(kShakenDrags), gametest::ByName());
 
 TEST_F(RoughBathTest, TheFormsShutterIsNotCutShortByTheDragItEnds) {
     openPanel();
