@@ -50,6 +50,10 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> environment;
+    for (char** e = environ; *e; ++e) environment.push_back(*e);
+    for (const std::string& e : options.environment) environment.push_back(const_cast<char*>(e.c_str()));
+    environment.push_back(nullptr);
     const int log = options.log.empty() ? open("/dev/null", O_WRONLY) : open(options.log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     const int in = open("/dev/null", O_RDONLY);
     const pid_t parent = getpid();
@@ -73,7 +77,7 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
         }
         prctl(PR_SET_PDEATHSIG, options.deathSignal);
         if (getppid() != parent) _exit(125);
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), environment.data());
         _exit(127);
     }
     close(log);

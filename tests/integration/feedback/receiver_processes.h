@@ -11,11 +11,12 @@
 
 namespace receivertest {
 
-/// How a child process starts: its output goes to `log`; `fileSizeLimit` > 0 caps the size of
-/// the files it writes; `asUser` >= 0 runs it as that user (and `asGroup`); it is killed with
-/// `deathSignal` when the test goes.
+/// How a child process starts: its output goes to `log`; `environment` ("NAME=value") is added
+/// to this process's; `fileSizeLimit` > 0 caps the size of the files it writes; `asUser` >= 0
+/// runs it as that user (and `asGroup`); it is killed with `deathSignal` when the test goes.
 struct SpawnOptions {
     std::string log;
+    std::vector<std::string> environment;
     long long fileSizeLimit = 0;
     int asUser = -1;
     int asGroup = -1;
