@@ -31,6 +31,7 @@ CREATE TABLE reports (
   game_version TEXT NOT NULL,
   namespace TEXT NOT NULL,
   has_picture BOOLEAN NOT NULL,
+  picture_at BIGINT NOT NULL,
   xml BYTEA NOT NULL,
   picture BYTEA);
 ALTER TABLE reports ALTER COLUMN picture SET STORAGE EXTERNAL;
@@ -43,7 +44,8 @@ constexpr const char* kListColumns =
     "namespace, has_picture";
 constexpr const char* kInsert =
     "INSERT INTO reports (received_ms, email, description, os_data, hardware_data, device_time, more_details, "
-    "game_version, namespace, has_picture, xml, picture) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
+    "game_version, namespace, has_picture, picture_at, xml, picture) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) "
     "RETURNING id";
 
 using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
@@ -175,7 +177,9 @@ public:
                                         &r.moreDetails, &r.gameVersion, &r.namespaceUri}) {
             p.text(validUtf8(*text));
         }
-        p.text(picture.empty() ? "false" : "true").bytes(xml);
+        long long at = -1;
+        std::string kept = xmlToKeep(xml, r, picture, at);
+        p.text(picture.empty() ? "false" : "true").number(at).bytes(std::move(kept));
         if (picture.empty()) p.null();
         else p.bytes(picture);
         try {
@@ -188,27 +192,27 @@ public:
     }
 
     std::vector<StoredReport> list(const ReportQuery& query) const override {
-        Params p;
-        std::string sql = std::string("SELECT ") + kListColumns + " FROM reports WHERE true";
-        if (query.before > 0) p.number(query.before), sql += " AND id < $" + std::to_string(p.size());
-        if (query.after > 0) p.number(query.after), sql += " AND id > $" + std::to_string(p.size());
-        if (!query.text.empty()) sql += " AND " + searchCondition(query.text, p);
-        p.number(static_cast<long long>(query.limit));
-        sql += std::string(query.after > 0 ? " ORDER BY id ASC" : " ORDER BY id DESC") + " LIMIT $" + std::to_string(p.size());
-        return use(true, [&](PGconn* c) {
-            const Result r = run(c, sql, p);
-            std::vector<StoredReport> out;
-            for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(rowReport(r.get(), i));
-            if (query.after > 0) std::reverse(out.begin(), out.end());
-            return out;
-        });
+        return use(true, [&](PGconn* c) { return list(c, query); });
     }
 
     long long count(const std::string& text) const override {
-        Params p;
-        std::string sql = "SELECT count(*) FROM reports";
-        if (!text.empty()) sql += " WHERE " + searchCondition(text, p);
-        return use(true, [&](PGconn* c) { return std::stoll(value(run(c, sql, p).get(), 0, 0)); });
+        return use(true, [&](PGconn* c) { return count(c, text); });
+    }
+
+    ReportPage page(const ReportQuery& query) const override {
+        return use(true, [&](PGconn* c) {
+            // One snapshot for the reports, their number and the links beyond them.
+            runScript(c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+            try {
+                ReportPage page = readPage(
+                    query, [&](const ReportQuery& q) { return list(c, q); }, [&](const std::string& t) { return count(c, t); });
+                runScript(c, "COMMIT");
+                return page;
+            } catch (const StoreError&) {
+                Result(PQexec(c, "ROLLBACK"), &PQclear);
+                throw;
+            }
+        });
     }
 
     std::optional<StoredReport> find(long long id) const override {
@@ -221,8 +225,27 @@ public:
         });
     }
 
-    std::optional<std::string> picture(long long id) const override { return column("picture", id); }
-    std::optional<std::string> xml(long long id) const override { return column("xml", id); }
+    std::optional<std::string> picture(long long id) const override {
+        Params p;
+        p.number(id);
+        return use(true, [&](PGconn* c) -> std::optional<std::string> {
+            const Result r = run(c, "SELECT picture FROM reports WHERE id = $1", p, true);
+            if (PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0)) return std::nullopt;
+            return value(r.get(), 0, 0);
+        });
+    }
+    std::optional<std::string> xml(long long id) const override {
+        Params p;
+        p.number(id);
+        return use(true, [&](PGconn* c) -> std::optional<std::string> {
+            const Result r = run(c, "SELECT xml, picture_at, picture FROM reports WHERE id = $1", p, true);
+            if (PQntuples(r.get()) == 0) return std::nullopt;
+            // A binary bigint: eight bytes, most significant first.
+            long long at = 0;
+            for (unsigned char b : value(r.get(), 0, 1)) at = static_cast<long long>((static_cast<unsigned long long>(at) << 8) | b);
+            return xmlAsItCame(value(r.get(), 0, 0), at, value(r.get(), 0, 2));
+        });
+    }
 
     bool remove(long long id) override {
         Params p;
@@ -282,14 +305,26 @@ private:
         }
     }
 
-    std::optional<std::string> column(const char* name, long long id) const {
+    static std::vector<StoredReport> list(PGconn* c, const ReportQuery& query) {
         Params p;
-        p.number(id);
-        return use(true, [&](PGconn* c) -> std::optional<std::string> {
-            const Result r = run(c, std::string("SELECT ") + name + " FROM reports WHERE id = $1", p, true);
-            if (PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0)) return std::nullopt;
-            return value(r.get(), 0, 0);
-        });
+        std::string sql = std::string("SELECT ") + kListColumns + " FROM reports WHERE true";
+        if (query.before > 0) p.number(query.before), sql += " AND id < $" + std::to_string(p.size());
+        if (query.after > 0) p.number(query.after), sql += " AND id > $" + std::to_string(p.size());
+        if (!query.text.empty()) sql += " AND " + searchCondition(query.text, p);
+        p.number(static_cast<long long>(query.limit));
+        sql += std::string(query.after > 0 ? " ORDER BY id ASC" : " ORDER BY id DESC") + " LIMIT $" + std::to_string(p.size());
+        const Result r = run(c, sql, p);
+        std::vector<StoredReport> out;
+        for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(rowReport(r.get(), i));
+        if (query.after > 0) std::reverse(out.begin(), out.end());
+        return out;
+    }
+
+    static long long count(PGconn* c, const std::string& text) {
+        Params p;
+        std::string sql = "SELECT count(*) FROM reports";
+        if (!text.empty()) sql += " WHERE " + searchCondition(text, p);
+        return std::stoll(value(run(c, sql, p).get(), 0, 0));
     }
 
     std::string uri_;

@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -152,39 +153,62 @@ std::optional<Report> parseReport(const std::string& xml, std::string& error) {
     return report;
 }
 
+namespace {
+
+constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool isBase64Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
 std::optional<std::string> base64Decode(const std::string& text) {
     static const std::array<signed char, 256> kValues = [] {
         std::array<signed char, 256> v{};
         v.fill(-1);
-        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<signed char>(i);
         return v;
     }();
-    std::string clean;
-    clean.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') clean += static_cast<char>(c);
+    // White space is rare (the game writes none): copied without it only when there is some.
+    std::string spaceless;
+    const std::string* clean = &text;
+    if (std::any_of(text.begin(), text.end(), isBase64Space)) {
+        std::copy_if(text.begin(), text.end(), std::back_inserter(spaceless), [](char c) { return !isBase64Space(c); });
+        clean = &spaceless;
     }
-    if (clean.size() % 4 != 0) return std::nullopt;
-    std::string out;
-    out.reserve(clean.size() / 4 * 3);
-    for (size_t i = 0; i < clean.size(); i += 4) {
-        const bool last = i + 4 == clean.size();
+    const std::string& in = *clean;
+    if (in.size() % 4 != 0) return std::nullopt;
+    const size_t pads = in.empty() ? 0 : (in.back() == '=') + (in.size() > 1 && in[in.size() - 2] == '=');
+    std::string out(in.size() / 4 * 3 - pads, '\0');
+    size_t o = 0;
+    for (size_t i = 0; i < in.size(); i += 4) {
+        const bool last = i + 4 == in.size();
         int v[4];
-        int pads = 0;
         for (int k = 0; k < 4; ++k) {
-            const unsigned char c = clean[i + k];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++pads;
-                continue;
-            }
-            if (pads > 0 || (v[k] = kValues[c]) < 0) return std::nullopt;
+            const unsigned char c = static_cast<unsigned char>(in[i + k]);
+            const bool pad = c == '=' && last && k >= 4 - static_cast<int>(pads);
+            v[k] = pad ? 0 : kValues[c];
+            if (v[k] < 0) return std::nullopt;
         }
         const unsigned group = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out += static_cast<char>((group >> 16) & 0xFF);
-        if (pads < 2) out += static_cast<char>((group >> 8) & 0xFF);
-        if (pads < 1) out += static_cast<char>(group & 0xFF);
+        out[o++] = static_cast<char>((group >> 16) & 0xFF);
+        if (o < out.size()) out[o++] = static_cast<char>((group >> 8) & 0xFF);
+        if (o < out.size()) out[o++] = static_cast<char>(group & 0xFF);
+    }
+    return out;
+}
+
+std::string base64Encode(const std::string& bytes) {
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t o = 0;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        const unsigned group = (in[i] << 16) | (n > 1 ? in[i + 1] << 8 : 0) | (n > 2 ? in[i + 2] : 0);
+        out[o] = kBase64Alphabet[(group >> 18) & 63];
+        out[o + 1] = kBase64Alphabet[(group >> 12) & 63];
+        if (n > 1) out[o + 2] = kBase64Alphabet[(group >> 6) & 63];
+        if (n > 2) out[o + 3] = kBase64Alphabet[group & 63];
+        o += 4;
     }
     return out;
 }

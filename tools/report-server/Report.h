@@ -30,6 +30,8 @@ struct Report {
 std::optional<Report> parseReport(const std::string& xml, std::string& error);
 /// Standard base64 back to bytes; nothing when the text is not base64 (white space is skipped).
 std::optional<std::string> base64Decode(const std::string& text);
+/// Bytes as standard base64 (with "=" padding, no line breaks), as the game writes its picture.
+std::string base64Encode(const std::string& bytes);
 /// Whether the bytes begin as a PNG file does.
 bool isPng(const std::string& bytes);
 /// The SOAP answer to a stored report, in the namespace the report was sent in.

@@ -19,7 +19,10 @@ namespace reportserver {
 
 namespace {
 
-constexpr unsigned kReadThreads = 4;
+constexpr unsigned kReadThreads = 2;
+/// Page views give way to uploads when the machine is busy: a report not taken is lost, while a
+/// page can wait a moment.
+constexpr int kReadNiceness = 10;
 /// SQLite takes one write at a time; these threads read and check the envelopes around it.
 constexpr unsigned kSqliteWriteThreads = 4;
 /// PostgreSQL takes writes side by side.
@@ -115,7 +118,7 @@ std::optional<long long> idParameter(const std::map<std::string, std::string>& p
 }  // namespace
 
 struct ReportServer::Impl {
-    Impl(ReportServer& owner, unsigned writeThreads) : owner(owner), writes(writeThreads), reads(kReadThreads) {}
+    Impl(ReportServer& owner, unsigned writeThreads) : owner(owner), writes(writeThreads), reads(kReadThreads, kReadNiceness) {}
 
     void handle(HttpRequest&& request, HttpServer::Respond respond);
     HttpResponse receive(const HttpRequest& request);
@@ -245,15 +248,12 @@ HttpResponse ReportServer::Impl::index(const HttpRequest& request) {
     if (view.search.size() > kMostSearchBytes) {
         return HttpResponse::text(400, "a search is at most " + std::to_string(kMostSearchBytes) + " bytes long\n");
     }
-    const ReportStore& store = *owner.store_;
-    view.reports = store.list({kPageSize, *before, *after, view.search});
-    view.total = store.count(view.search);
+    ReportPage page = owner.store_->page({kPageSize, *before, *after, view.search});
+    view.reports = std::move(page.reports);
+    view.total = page.total;
     view.deleted = *deleted;
-    if (!view.reports.empty()) {
-        const long long newest = view.reports.front().id, oldest = view.reports.back().id;
-        if (!store.list({1, 0, newest, view.search}).empty()) view.newer = newest;
-        if (!store.list({1, oldest, 0, view.search}).empty()) view.older = oldest;
-    }
+    if (page.newer) view.newer = view.reports.front().id;
+    if (page.older) view.older = view.reports.back().id;
     return html(indexPage(view));
 }
 

@@ -4,6 +4,7 @@
 // several machines share one database. Both are thread-safe, and several receivers may use one
 // store at once.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,15 @@ struct ReportQuery {
     std::string text;
 };
 
+/// One page of reports read at one moment: those the query asks for, how many there are (that
+/// hold its text), and whether there are newer and older ones beyond those shown.
+struct ReportPage {
+    std::vector<StoredReport> reports;
+    long long total = 0;
+    bool newer = false;
+    bool older = false;
+};
+
 /// What a store could not do (its reason, never a secret); nothing was half done.
 class StoreError : public std::runtime_error {
 public:
@@ -49,6 +59,8 @@ public:
     virtual std::vector<StoredReport> list(const ReportQuery& query = {}) const = 0;
     /// How many reports there are (those that hold `text`, when given).
     virtual long long count(const std::string& text = {}) const = 0;
+    /// The page the query asks for, in one read.
+    virtual ReportPage page(const ReportQuery& query) const = 0;
     virtual std::optional<StoredReport> find(long long id) const = 0;
     /// The picture of a report; nothing for an unknown id or a report without one.
     virtual std::optional<std::string> picture(long long id) const = 0;
@@ -77,6 +89,15 @@ bool isPostgresUri(const std::string& text);
 
 /// The file of the SQLite store in a folder.
 inline constexpr const char* kSqliteFile = "reports.sqlite3";
+/// A page from the store's own list and count, which read one snapshot.
+ReportPage readPage(const ReportQuery& query, const std::function<std::vector<StoredReport>(const ReportQuery&)>& list,
+                    const std::function<long long(const std::string&)>& count);
+/// The XML as a store keeps it: without the picture's base64 when that is the picture encoded
+/// again, as the game's always is (the picture is kept once, not twice), and `at` then says where
+/// it goes back; else the XML whole, and `at` is -1.
+std::string xmlToKeep(const std::string& xml, const Report& report, const std::string& picture, long long& at);
+/// The XML as it came, from what xmlToKeep() kept.
+std::string xmlAsItCame(const std::string& kept, long long at, const std::string& picture);
 /// `text` as a LIKE pattern that matches it anywhere, its own "%", "_" and "\" taken literally
 /// (with "\" as the escape character).
 std::string likePattern(const std::string& text);

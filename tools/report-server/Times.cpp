@@ -66,8 +66,9 @@ std::string deviceTimeText(const std::string& sent, long long receivedMs) {
     const long long apart = *clock - receivedMs / 1000;
     const long long offset = static_cast<long long>(std::llround(double(apart) / kQuarterHourSeconds)) * kQuarterHourSeconds;
     if (std::llabs(offset) > kMostOffsetSeconds) return text;
-    char zone[24];
-    std::snprintf(zone, sizeof zone, " at UTC%c%02lld:%02lld", offset < 0 ? '-' : '+', std::llabs(offset) / 3600,
+    // A minus sign, not a hyphen, where a line would break.
+    char zone[32];
+    std::snprintf(zone, sizeof zone, " at UTC%s%02lld:%02lld", offset < 0 ? "\u2212" : "+", std::llabs(offset) / 3600,
                   std::llabs(offset) % 3600 / 60);
     return text + zone;
 }

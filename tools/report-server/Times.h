@@ -17,7 +17,7 @@ std::string utcText(long long ms);
 /// Milliseconds since 1970 of "2027-01-05T08:04:11Z" (as the old store's received.txt holds it).
 std::optional<long long> parseUtcIso(const std::string& text);
 /// The device's clock as sent ("2027-01-05T03:04:09.0000000-05:00") shown in the page's one
-/// zone: "2027-01-05 03:04:09, device's clock at UTC-05:00"; the offset is what separates the
+/// zone: "2027-01-05 03:04:09, device's clock at UTC−05:00"; the offset is what separates the
 /// device's clock from the receive time, to the quarter hour, and is left out when that is more
 /// than a zone can be. Text that is no such time is shown as it came.
 std::string deviceTimeText(const std::string& sent, long long receivedMs);

@@ -1,5 +1,10 @@
 #pragma once
 // A fixed set of threads doing queued work in the order it came; stop() lets the queue run dry.
+// A pool may run at a lower priority than the rest of the process, to give way when the machine
+// is busy.
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
@@ -12,8 +17,14 @@ namespace reportserver {
 
 class WorkerPool {
 public:
-    explicit WorkerPool(unsigned threads) {
-        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    /// `niceness` above 0 lowers the threads' priority by that much (as nice(1) does).
+    explicit WorkerPool(unsigned threads, int niceness = 0) {
+        for (unsigned i = 0; i < threads; ++i) {
+            threads_.emplace_back([this, niceness] {
+                if (niceness > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + niceness);
+                work();
+            });
+        }
     }
     ~WorkerPool() { stop(); }
     WorkerPool(const WorkerPool&) = delete;

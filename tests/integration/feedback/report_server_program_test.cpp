@@ -90,7 +90,7 @@ protected:
         std::vector<std::string> sent;
         for (int i = 0; i < 6; ++i) {
             if (i == 3) {
-                auto res = client().Post(kService, reportXml("too large", receivertest::pictureOfSize(900 * 1024, 99)), "text/xml");
+                auto res = client().Post(kService, reportXml("too large", receivertest::pictureOfSize(1536 * 1024, 99)), "text/xml");
                 ASSERT_TRUE(res) << "no answer: " << server_.output();
                 EXPECT_EQ(res->status, 500) << res->body;
                 ASSERT_TRUE(server_.running()) << "it was killed";

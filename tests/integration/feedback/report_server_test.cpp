@@ -119,6 +119,17 @@ TEST_P(ReceiverTest, AReportIsStoredWholeAndAnsweredWithASoapResponse) {
     EXPECT_FALSE(both[0].hasPicture);
     EXPECT_FALSE(store().picture(both[0].id));
     EXPECT_GT(both[0].id, both[1].id);
+
+    // Base64 written otherwise than the game writes it (in lines) is kept as it came as well.
+    std::string lines = reportXml("in lines", picture);
+    const size_t begin = lines.find("<ScreenShotBase64>") + 18, end = lines.find("</ScreenShotBase64>");
+    std::string wrapped;
+    for (size_t at = begin; at < end; at += 76) wrapped += lines.substr(at, std::min<size_t>(76, end - at)) + "\n";
+    lines.replace(begin, end - begin, wrapped);
+    ASSERT_EQ(client_->Post(reportserver::kServicePath, lines, "text/xml")->status, 200);
+    const long long id = store().list(newestReports(1)).at(0).id;
+    EXPECT_EQ(store().xml(id), lines);
+    EXPECT_EQ(store().picture(id), picture);
 }
 
 TEST_P(ReceiverTest, WhatIsNotAReportIsRefusedAndNothingIsWritten) {
