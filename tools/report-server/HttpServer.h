@@ -42,7 +42,7 @@ struct HttpLimits {
     size_t maxBodyBytes = 16 * 1024 * 1024;  ///< a larger body, however sent, is answered 413
     size_t maxHeaderBytes = 16 * 1024;       ///< larger request headers are answered 431
     /// From a request's first byte to its answer written; a request still arriving then is cut.
-    std::chrono::milliseconds requestTime{30000};
+    std::chrono::milliseconds requestTime{20000};
     /// How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTime{10000};
     size_t maxConnections = 1024;  ///< beyond that, new connections are answered 503

@@ -27,8 +27,9 @@ struct ServerOptions {
     std::string token;
     /// Names the server is reached by besides its own addresses (a DNS name, a proxy's name).
     std::vector<std::string> publicHosts;
-    /// From a request's first byte to its answer; a report that takes longer is not stored.
-    std::chrono::milliseconds requestTime{30000};
+    /// From a request's first byte to its answer (the game gives up after 30 s in all, its
+    /// connection included); a report that takes longer is not stored.
+    std::chrono::milliseconds requestTime{20000};
     /// Told of each report stored (its id), from the server's threads.
     std::function<void(long long id)> onStored;
     /// Told of what went wrong inside (a store that failed, with why), from the server's

@@ -615,6 +615,30 @@ TEST_P(ReceiverTest, TextThatIsNoUtf8IsStoredWithReplacementCharacters) {
     EXPECT_NE(client_->Get("/api/reports")->body.find("\"text\":\"caf\xEF\xBF\xBD \xF0\x9F\x90\xA4 ok\""), std::string::npos);
 }
 
+// The device's clock in the pages' one zone: the offset it had, judged by the receive time to
+// the quarter hour, in place of the game's fixed "-05:00".
+TEST(ReceiverTimes, TheDeviceClockIsLabelledWithItsOwnOffset) {
+    const long long received = reportserver::parseUtcIso("2027-01-05T08:04:11Z").value();
+    EXPECT_EQ(reportserver::utcText(received), "2027-01-05 08:04:11 UTC");
+    EXPECT_EQ(reportserver::utcIso(received), "2027-01-05T08:04:11Z");
+    const struct {
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {"2027-01-05T03:04:09.0000000-05:00", "2027-01-05 03:04:09, device's clock at UTC\u221205:00"},
+        {"2027-01-05T13:34:40.0000000-05:00", "2027-01-05 13:34:40, device's clock at UTC+05:30"},
+        {"2027-01-05T08:01:00.0000000-05:00", "2027-01-05 08:01:00, device's clock at UTC+00:00"},
+        {"2027-01-05T22:04:11.0000000-05:00", "2027-01-05 22:04:11, device's clock at UTC+14:00"},
+        {"2027-01-07T08:04:11.0000000-05:00", "2027-01-07 08:04:11, device's clock"},  // no zone is two days off
+        {"yesterday", "yesterday"},
+        {"2027-13-05T03:04:09.0000000-05:00", "2027-13-05T03:04:09.0000000-05:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        EXPECT_EQ(reportserver::deviceTimeText(c.sent, received), c.shown);
+    }
+}
+
 // Reports of the older layout (a folder each) come into a new SQLite store once, keeping their
 // numbers, which order as numbers.
 class FolderImportTest : public ::testing::Test {
