@@ -22,8 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// How long a connection waits for another receiver's write before giving up.
+/// How long a connection waits for a lock another holds before giving up, and in what steps:
+/// short ones, since readers hold theirs for a moment only (SQLite's own waits grow to 100 ms).
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyStepUs = 200;
 constexpr int kSchemaVersion = 1;
 /// Searches shorter than this cannot use the trigram index and scan the reports instead.
 constexpr size_t kTrigram = 3;
@@ -90,7 +92,7 @@ public:
             sqlite3_close(db_);
             throw StoreError("cannot open " + path + ": " + reason);
         }
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_handler(db_, &Connection::waitBriefly, nullptr);
         sqlite3_extended_result_codes(db_, 1);
         // Every stored report is on the disk before the game is told so.
         exec("PRAGMA synchronous = FULL");
@@ -111,6 +113,12 @@ public:
     }
 
 private:
+    static int waitBriefly(void*, int waited) {
+        if (waited * kBusyStepUs >= kBusyTimeoutMs * 1000) return 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(kBusyStepUs));
+        return 1;
+    }
+
     std::string path_;
     sqlite3* db_ = nullptr;
 };
