@@ -1,4 +1,4 @@
-// The report-server program as a studio runs it, attacked as a review attacked it: chunked
+// The report-server program as a studio runs it, attacked as the open network attacks it: chunked
 // bodies over the limit, slow clients, bursts of connections, foreign Host names, an open host
 // without a token, a file-size limit and a full disk, two receivers on one store, old report
 // folders, a store it cannot make, and kill -9 in the middle of a burst.
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using receivertest::reportXml;
 
 constexpr const char* kService = "/QuorvelService.asmx";
-/// The size of a real report's picture: 364 MB of pictures came with 2,600 reports.
+/// The size of a real report's picture, a screenshot of the game.
 constexpr size_t kRealPicture = 140 * 1024;
 constexpr size_t kSmallPicture = 20 * 1024;
 
