@@ -2,8 +2,6 @@
 // button at the end of the wash, slow passes of the nail cutter. (A tool button touched while
 // another tool flies back is a case of the panel's tests.)
 
-#include <functional>
-
 #include "FeedBack.h"
 #include "Level_Selection_Screen.h"
 #include "bath_fixture.h"
@@ -26,8 +24,8 @@ protected:
         writable.restore();
     }
 
-    /// A shake opens the form over the bath; the finger still down lifts on the form at the
-    /// design point, and Cancel brings the bath back.
+    /// A shake opens the form over the bath; the finger still down goes on a little over the
+    /// form and lifts there, and Cancel brings the bath back.
     void shakeLiftAndCancel(engine::Vec2 lift, int id = 1) {
         driver.accelerate(2, 0, 0);
         driver.frame();
