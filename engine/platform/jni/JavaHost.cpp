@@ -7,7 +7,10 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/View.h"
+#include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/SoundEngine.h"
 
 namespace engine {
 
@@ -96,16 +99,26 @@ void JavaHost::rendererInit(int widthPixels, int heightPixels) {
         return;
     }
     ++created_;
+    installSound();
     bindEngineThread();
     started_.store(true);
     clockRunning_ = false;
     if (!app_->run()) log("JavaHost: the application's launch failed");
 }
 
+void JavaHost::installSound() {
+    // Once, at the start. Without an output the device stays closed and silently does nothing
+    // (the game goes on).
+    auto device = std::make_unique<OpenAlAudioDevice>(nativeSoundDecoders());
+    if (device->isOpen()) audio_ = device.get();
+    SoundEngine::instance().setDevice(std::move(device));
+}
+
 void JavaHost::runFrame(float seconds) {
     renderer_->beginFrame(Color4B{0, 0, 0, 255});
     Director::instance().mainLoop(seconds);
     renderer_->endFrame();
+    if (audio_) audio_->update();  // the music's refill and the sounds that ended
 }
 
 void JavaHost::renderFrame() {
@@ -199,6 +212,7 @@ void JavaHost::pause() {
     if (!engineEntry("pause") || inBackground_) return;  // the activity may report it twice
     inBackground_ = true;
     app_->applicationDidEnterBackground();
+    if (audio_) audio_->suspendOutput();  // whatever the game left sounding
 }
 
 void JavaHost::resume() {
@@ -206,6 +220,7 @@ void JavaHost::resume() {
     if (!engineEntry("resume") || !inBackground_) return;
     inBackground_ = false;
     clockRunning_ = false;  // the time in the background is not game time
+    if (audio_) audio_->resumeOutput();
     app_->applicationWillEnterForeground();
 }
 

@@ -5,11 +5,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 
 namespace engine {
+
+namespace {
+/// Whether this run has said that it draws without OpenGL. An engine reset starts a new run (a
+/// test, in a test program), which says it again.
+bool& toldNoOpenGL() {
+    static bool* told = [] {
+        auto* flag = new bool(false);
+        onEngineReset([flag] { *flag = false; });
+        return flag;
+    }();
+    return *told;
+}
+
+}  // namespace
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, int heightPixels,
                                                              Backend backend) {
@@ -41,10 +56,9 @@ bool OffscreenRenderer::open(Backend backend) {
             log("renderer: OpenGL was asked for and cannot be had (%s)", SDL_GetError());
             return false;
         }
-        // Said once per process: every later renderer would only repeat it.
-        static bool told = false;
-        if (!told) {
-            told = true;
+        // Said once per run: every later renderer would only repeat it.
+        if (!toldNoOpenGL()) {
+            toldNoOpenGL() = true;
             log("renderer: no OpenGL off screen (%s); using SDL's software renderer", SDL_GetError());
         }
     }

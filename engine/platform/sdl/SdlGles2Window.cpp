@@ -14,7 +14,7 @@ void SdlGles2Window::requestContext() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-std::unique_ptr<SdlGles2Window> SdlGles2Window::create(SDL_Window* window) {
+std::unique_ptr<SdlGles2Window> SdlGles2Window::create(SDL_Window* window, int frameWidth, int frameHeight) {
     std::unique_ptr<SdlGles2Window> w(new SdlGles2Window());
     w->window_ = window;
     w->context_ = SDL_GL_CreateContext(window);
@@ -25,11 +25,9 @@ std::unique_ptr<SdlGles2Window> SdlGles2Window::create(SDL_Window* window) {
     }
     keepGraphicsDriverLoaded();
     SDL_GL_SetSwapInterval(0);  // the platform paces its frames itself
-    int width = 0, height = 0;
-    w->drawableSize(&width, &height);
     Gles2Renderer::Options options;
     options.ownFrame = true;
-    w->renderer_ = std::make_unique<Gles2Renderer>(width, height, options);
+    w->renderer_ = std::make_unique<Gles2Renderer>(frameWidth, frameHeight, options);
     if (!w->renderer_->ready()) return nullptr;
     w->renderer_->installRenderTargets();
     return w;
@@ -43,27 +41,11 @@ SdlGles2Window::~SdlGles2Window() {
     SDL_GL_DeleteContext(context_);
 }
 
-void SdlGles2Window::drawableSize(int* width, int* height) const {
-    SDL_GL_GetDrawableSize(window_, width, height);
-}
-
-void SdlGles2Window::resized() {
-    int width = 0, height = 0;
-    drawableSize(&width, &height);
-    if (width > 0 && height > 0) renderer_->setTargetSize(width, height);
-}
-
 void SdlGles2Window::present(const Rect& where) {
     int width = 0, height = 0;
-    drawableSize(&width, &height);
+    SDL_GL_GetDrawableSize(window_, &width, &height);
     renderer_->present(width, height, where);
     SDL_GL_SwapWindow(window_);
-}
-
-void SdlGles2Window::present() {
-    int width = 0, height = 0;
-    drawableSize(&width, &height);
-    present(Rect{0, 0, float(width), float(height)});
 }
 
 }  // namespace engine

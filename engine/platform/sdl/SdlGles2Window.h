@@ -14,28 +14,24 @@ namespace engine {
 
 /// The GL ES 2 renderer of the phone build in a desktop window: SDL makes an ES 2 context on
 /// the window (Mesa's, through GLX or EGL), the renderer draws each frame into a framebuffer of
-/// its own (so it can be read back at any time) and present() shows it in the window and swaps.
-/// Render targets are framebuffer objects of the same context. Main thread only.
+/// its own, the phone's screen, which keeps its size (so it can be read back at any time), and
+/// present() shows it in the window, letterboxed, and swaps. Render targets are framebuffer
+/// objects of the same context. Main thread only.
 class SdlGles2Window {
 public:
     /// Asks SDL for GL ES 2 contexts; before the window (made with SDL_WINDOW_OPENGL).
     static void requestContext();
-    /// Null (logged) when no ES 2 context can be had on the window or the renderer cannot start.
-    static std::unique_ptr<SdlGles2Window> create(SDL_Window* window);
+    /// Frames of that size; null (logged) when no ES 2 context can be had on the window or the
+    /// renderer cannot start.
+    static std::unique_ptr<SdlGles2Window> create(SDL_Window* window, int frameWidth, int frameHeight);
     ~SdlGles2Window();
     SdlGles2Window(const SdlGles2Window&) = delete;
     SdlGles2Window& operator=(const SdlGles2Window&) = delete;
 
     Gles2Renderer& renderer() { return *renderer_; }
-    /// The window's drawable size in pixels (what the frame is drawn at).
-    void drawableSize(int* width, int* height) const;
-    /// The frame follows a new drawable size.
-    void resized();
-    /// Shows the last frame in the window, scaled into the rectangle (pixels, origin top left;
-    /// black around it), and swaps.
+    /// Shows the last frame in the window, scaled into the rectangle (the window's pixels,
+    /// origin top left; black around it), and swaps.
     void present(const Rect& where);
-    /// The same over the whole window.
-    void present();
     /// "gles2 (the GPU's name)".
     std::string driverName() { return renderer_->driverName(); }
 
