@@ -59,7 +59,7 @@ private:
 
 /// What a device has done so far (benchmarks, tests).
 struct Gles2Stats {
-    uint64_t drawCalls = 0;   // glDrawElements calls
+    uint64_t drawCalls = 0;   // draw calls sent
     uint64_t uploads = 0;     // texture pictures sent to the GPU
 };
 
@@ -90,16 +90,14 @@ public:
     Gles2Device(const Gles2Device&) = delete;
     Gles2Device& operator=(const Gles2Device&) = delete;
 
-    /// Makes the program, the buffers and the white texture for a new context. False (logged
-    /// once per context) when no context is current or they cannot be made; tried again on the
-    /// next call.
+    /// Makes the program, the vertex buffer and the first atlas page (with the white texel) for
+    /// a new context. False (logged once per context) when no context is current or they cannot
+    /// be made; tried again on the next call.
     bool ready();
     /// The context is gone with all its objects: forget them; everything is made again on use.
     void contextLost();
     /// Changes with every context (unique across devices), so names of an older one are known.
     uint64_t generation() const { return generation_; }
-    /// Largest texture side of this context (0 before ready()).
-    int maxTextureSide() const { return maxTextureSide_; }
 
     // Textures and framebuffers ---------------------------------------------------------------
     /// The texture's picture here, uploaded on first use and again when its pixels changed;
@@ -107,9 +105,9 @@ public:
     Gles2Picture pictureFor(const Texture& texture);
     /// A white picture, for untextured drawing (sample it anywhere).
     const Gles2Picture& white() const { return white_; }
-    /// An RGBA texture of that size (pixels may be null: undefined content) and a framebuffer
-    /// drawing into it, made for others (render targets, frames); 0 (logged) when they cannot
-    /// be made. Release both with release().
+    /// An RGBA texture of that size (its content undefined) and a framebuffer drawing into it,
+    /// made for others (render targets, frames); false (logged) when they cannot be made. Both
+    /// go back with releaseTexture and releaseFramebuffer.
     bool makeFramebuffer(int width, int height, GLuint* texture, GLuint* framebuffer);
     /// Gives a texture or framebuffer name back; deleted at the next flush when it belongs to
     /// the current context, forgotten when to an older one.
@@ -119,10 +117,9 @@ public:
     void releaseFramebuffer(GLuint name, uint64_t generation);
     /// Uploads a whole picture into a texture made by makeFramebuffer (after a lost context).
     void fillTexture(GLuint texture, const Image& picture);
-    /// Pictures of engine textures held right now (on pages or on their own).
+    /// Pictures of engine textures held right now (on pages, the white texel aside, or on their
+    /// own).
     size_t pictureTextures() const { return pictures_.size() + (atlas_ ? size_t(atlas_->pictures()) - 1 : 0); }
-    /// Atlas pages held right now.
-    int atlasPages() const { return atlas_ ? atlas_->pagesInUse() : 0; }
 
     // The batch --------------------------------------------------------------------------------
     /// Triangles drawn on the surface with the texture and blend: each index (checked by the
@@ -135,12 +132,10 @@ public:
     void clear(const Gles2Surface& surface, float r, float g, float b, float a);
     /// The surface's pixels, rows in the order GL keeps them (bottom row first) or flipped.
     std::optional<Image> readPixels(const Gles2Surface& surface, bool flipRows);
-    /// Binds the surface's framebuffer and viewport now (what waits is sent first).
-    void bindSurface(const Gles2Surface& surface);
 
     /// While a frame is drawn the frame's renderer puts its framebuffer back at the end; outside
-    /// one, whatever the host had bound is put back after each flush, clear and read.
-    /// The host may have bound anything between frames, so what is bound is asked again.
+    /// one, whatever the host had bound is put back after each flush, clear and read. Either
+    /// way the host may have bound anything since, so what is bound is not taken as known.
     void setInFrame(bool inFrame) {
         inFrame_ = inFrame;
         bound_.reset();
@@ -156,6 +151,8 @@ private:
     void deleteReleased();
     bool pendingUses(GLuint texture) const;
     GLuint upload(GLuint existing, bool sameSize, const Image& picture);
+    /// Binds the surface's framebuffer and viewport, unless our last bind left them so.
+    void bindSurface(const Gles2Surface& surface);
     /// A place on a page for the picture, with its gutter filled; nothing when no page has room.
     std::optional<AtlasPlace> placeOnPage(const Image& picture);
     void fillPlace(const AtlasPlace& place, const Image& picture);
