@@ -10,7 +10,7 @@
 
 namespace engine {
 
-/// Sample rates and channel counts a sound may have, in a file and at the mixer's output.
+/// Sample rates and channel counts a sound may have, in a file and at a decoder's output.
 inline constexpr int64_t kMinSoundRate = 1000;
 inline constexpr int64_t kMaxSoundRate = 384000;
 inline constexpr int64_t kMaxSoundChannels = 8;
@@ -26,6 +26,9 @@ struct SoundCheck {
     /// a phrase to follow the file's name ("is cut short ..."). Empty for a sound file, and for
     /// files of other kinds, which are left to the decoders.
     std::string problem;
+    /// How long the sound plays, when the header tells it (a WAVE's data, an Ogg Vorbis or Opus
+    /// stream's last granule position); 0 when it does not.
+    double seconds = 0;
 
     // WAVE only.
     int channels = 0;

@@ -286,8 +286,8 @@ TEST_F(RunnerTest, StateLineHasEveryPartAndTheTree) {
     auto lines = stateLines();
     ASSERT_EQ(lines.size(), 2u);
     json_t* s = lines[0].get();
-    for (const char* key : {"scene", "depth", "globals", "music", "effectsVolume", "effects", "java", "urls",
-                            "messages", "http", "defaults", "tree"}) {
+    for (const char* key : {"scene", "depth", "globals", "music", "effectsVolume", "effects", "playing", "java",
+                            "urls", "messages", "http", "defaults", "tree"}) {
         EXPECT_NE(at(s, key), nullptr) << "missing " << key;
     }
     EXPECT_STREQ(json_string_value(at(s, "scene")), "ProbeLayer");
@@ -334,6 +334,15 @@ TEST_F(RunnerTest, StateLineHasEveryPartAndTheTree) {
     // Effects and Java calls are those since the previous line; the rest is everything so far.
     json_t* second = lines[1].get();
     EXPECT_EQ(json_array_size(at(second, "effects")), 0u);
+    // What sounds now, though it started before the previous line: the loop among it.
+    bool hum = false;
+    json_t* playing = at(second, "playing");
+    for (size_t i = 0; i < json_array_size(playing); ++i) {
+        json_t* e = json_array_get(playing, i);
+        hum = hum || (std::string(json_string_value(at(e, "file"))) == "hum.ogg" && json_is_true(at(e, "loop")) &&
+                      json_is_false(at(e, "paused")));
+    }
+    EXPECT_TRUE(hum) << "the loop started before the previous line is not listed as playing";
     EXPECT_EQ(json_array_size(at(second, "java")), 0u);
     EXPECT_EQ(json_array_size(at(second, "urls")), 1u);
     EXPECT_EQ(json_array_size(at(second, "messages")), 1u);
@@ -444,6 +453,17 @@ TEST_F(RunnerTest, AShotIsAPngOfTheFrameUnderTheOutputFolder) {
     EXPECT_LT(corner[0], 20);
     ASSERT_EQ(runner->shots().size(), 1u);
     EXPECT_EQ(fs::path(runner->shots()[0]).filename(), "probe.png");
+}
+
+TEST_F(RunnerTest, AShotRightAfterInputShowsItWithOneFrame) {
+    play("wait 0.1\n");
+    const unsigned long before = driver.framesRun();
+    play("down 1 384 512\nshot down.png\n");
+    EXPECT_EQ(driver.framesRun(), before + 1) << "the frame that delivers the touch";
+    ASSERT_EQ(layer().events.size(), 1u) << "the touch had arrived when the shot was taken";
+    EXPECT_EQ(layer().events[0].phase, engine::TouchPhase::Began);
+    play("shot again.png\n");
+    EXPECT_EQ(driver.framesRun(), before + 1) << "nothing waiting: the game is not advanced";
 }
 
 TEST_F(RunnerTest, AShotThatCannotBeWrittenFails) {

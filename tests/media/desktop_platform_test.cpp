@@ -19,7 +19,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
-#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/services/Application.h"
 #include "engine/services/SoundEngine.h"
@@ -199,6 +199,26 @@ Vec2 gamePoint(DesktopPlatform& p, float x, float y) {
 
 Vec2 gamePointOfFramePixel(DesktopPlatform& p, Vec2 pixel) { return p.view()->convertToGL(pixel); }
 
+/// One expected touch event of the probe.
+struct WantTouches {
+    const char* what;
+    std::vector<int> ids;
+    std::vector<Vec2> points;
+};
+
+void expectTouches(const std::vector<Seen>& seen, const std::vector<WantTouches>& want) {
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(seen[i].what, want[i].what) << i;
+        EXPECT_EQ(seen[i].ids, want[i].ids) << i;
+        ASSERT_EQ(seen[i].points.size(), want[i].points.size()) << i;
+        for (size_t k = 0; k < want[i].points.size(); ++k) {
+            EXPECT_NEAR(seen[i].points[k].x, want[i].points[k].x, 0.01) << i;
+            EXPECT_NEAR(seen[i].points[k].y, want[i].points[k].y, 0.01) << i;
+        }
+    }
+}
+
 bool near(Color4B c, Color4B want, int tolerance = 12) {
     return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
            std::abs(c.b - want.b) <= tolerance;
@@ -214,7 +234,7 @@ protected:
         xvfb_ = nullptr;
     }
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
         EngineTest::SetUp();
         ASSERT_TRUE(xvfb_ && xvfb_->ok()) << (xvfb_ ? xvfb_->error() : "no X server");
         options_.frameSize = {320, 480};
@@ -250,15 +270,43 @@ protected:
 
 desktoptest::Xvfb* DesktopPlatformTest::xvfb_ = nullptr;
 
+/// The same drawn by SDL's renderer and by the GL ES 2 one (in an ES 2 context on the window).
+/// Typed, not value-parameterised, so that the cases run with the other window tests, before
+/// any test of the program has started SDL's video off screen.
+struct SdlDrawn {
+    static constexpr bool kGles2 = false;
+};
+struct Gles2Drawn {
+    static constexpr bool kGles2 = true;
+};
+template <class Drawn>
+class DesktopRendererTest : public DesktopPlatformTest {
+protected:
+    void SetUp() override {
+        DesktopPlatformTest::SetUp();
+        options_.gles2 = Drawn::kGles2;
+    }
+};
+struct RendererName {
+    template <class Drawn>
+    static std::string GetName(int) {
+        return Drawn::kGles2 ? "Gles2" : "Sdl";
+    }
+};
+using Renderers = ::testing::Types<SdlDrawn, Gles2Drawn>;
+TYPED_TEST_SUITE(DesktopRendererTest, Renderers, RendererName);
+
 // Window and frames ---------------------------------------------------------------------------
 
-TEST_F(DesktopPlatformTest, TheWindowShowsTheGameFrameOnTheScreen) {
-    options_.showHelpHint = true;
-    const int rc = run({
+TYPED_TEST(DesktopRendererTest, TheWindowShowsTheGameFrameOnTheScreen) {
+    this->options_.showHelpHint = true;
+    const int rc = this->run({
         [](DesktopPlatform&) {},
         [](DesktopPlatform&) {},
         [&](DesktopPlatform& p) {
             ASSERT_NE(p.window(), nullptr);
+            EXPECT_EQ(p.gles2Window() != nullptr, TypeParam::kGles2);
+            EXPECT_EQ(p.renderer() != nullptr, !TypeParam::kGles2);
             EXPECT_GE(p.framesShown(), 3u);
             EXPECT_EQ(p.view()->frameSize(), Size(320, 480));
             auto frame = p.captureFrame();
@@ -286,30 +334,91 @@ TEST_F(DesktopPlatformTest, TheWindowShowsTheGameFrameOnTheScreen) {
     EXPECT_EQ(Application::instance(), nullptr) << "the application outlived the run";
 }
 
-TEST_F(DesktopPlatformTest, ALargeFrameIsScaledDownToFitTheScreenAndResizesFollowTheWindow) {
-    options_.frameSize = {2000, 3000};
-    run({
-        [](DesktopPlatform& p) {
+// The frame is the phone's screen: a window of any size shows all of it, letterboxed, and the
+// pointer reaches the frame through the letterbox.
+TYPED_TEST(DesktopRendererTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
+    this->options_.frameSize = {2000, 3000};
+    auto expectFrameUnchanged = [](DesktopPlatform& p) {
+        EXPECT_EQ(p.view()->frameSize(), Size(2000, 3000));
+        EXPECT_EQ(p.drawingSize(), Size(2000, 3000));
+        auto frame = p.captureFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width(), 2000);
+        EXPECT_TRUE(near(frame->pixelAt(500, 1500), kBlue));
+        EXPECT_TRUE(near(frame->pixelAt(1500, 1500), kRed));
+    };
+    // The window's screenshot: bars of `bar` pixels on the left and right, the frame between.
+    auto expectBars = [](DesktopPlatform& p, int w, int h, int bar) {
+        auto screen = desktoptest::screenshotWindow(p.window());
+        ASSERT_TRUE(screen) << "no screenshot from the X server";
+        ASSERT_EQ(screen->width(), w);
+        const Color4B black{0, 0, 0, 255};
+        EXPECT_TRUE(near(screen->pixelAt(bar / 2, h / 2), black)) << "no bar on the left";
+        EXPECT_TRUE(near(screen->pixelAt(w - bar / 2, h / 2), black)) << "no bar on the right";
+        EXPECT_TRUE(near(screen->pixelAt(bar + 4, h / 2), kBlue)) << "the frame's left edge is cut";
+        EXPECT_TRUE(near(screen->pixelAt(w - bar - 4, h / 2), kRed)) << "the frame's right edge is cut";
+        EXPECT_TRUE(near(screen->pixelAt(w / 2 - 8, 2), kBlue)) << "the frame's top is cut";
+        EXPECT_TRUE(near(screen->pixelAt(w / 2 + 8, h - 3), kRed)) << "the frame's bottom is cut";
+    };
+    this->run({
+        [&](DesktopPlatform& p) {
             int w = 0, h = 0;
             SDL_GetWindowSize(p.window(), &w, &h);
             EXPECT_LE(h, 768);
             EXPECT_NEAR(double(w) / h, 2.0 / 3.0, 0.01);
-            EXPECT_EQ(p.view()->frameSize(), Size(float(w), float(h)));
+            expectFrameUnchanged(p);
             SDL_SetWindowSize(p.window(), 400, 500);
         },
         [](DesktopPlatform&) {},
-        [](DesktopPlatform& p) {
+        [&](DesktopPlatform& p) {
             int w = 0, h = 0;
             SDL_GetWindowSize(p.window(), &w, &h);
             ASSERT_EQ(w, 400) << "the X server did not resize the window";
-            EXPECT_EQ(p.view()->frameSize(), Size(400, 500));
-            EXPECT_EQ(p.renderer()->widthPixels(), 400);
-            EXPECT_EQ(p.renderer()->heightPixels(), 500);
-            auto frame = p.captureFrame();
-            ASSERT_TRUE(frame);
-            EXPECT_EQ(frame->width(), 400);
-            EXPECT_TRUE(near(frame->pixelAt(100, 250), kBlue));
-            EXPECT_TRUE(near(frame->pixelAt(300, 250), kRed));
+            expectFrameUnchanged(p);
+            const Rect area = p.frameArea();
+            EXPECT_NEAR(area.minX(), (400 - 2000.0f / 6) / 2, 0.01);
+            EXPECT_NEAR(area.size.height, 500, 0.01);
+            expectBars(p, 400, 500, 33);
+            // Window points to frame pixels through the letterbox, both ways round the bars.
+            const Vec2 middle = p.windowToFramePixels(200, 250);
+            EXPECT_NEAR(middle.x, 1000, 0.5);
+            EXPECT_NEAR(middle.y, 1500, 0.5);
+            const Vec2 corner = p.windowToFramePixels(area.maxX(), 0);
+            EXPECT_NEAR(corner.x, 2000, 0.5);
+            EXPECT_NEAR(corner.y, 0, 0.5);
+            // A press on a bar is off the phone's screen; a drag from the frame onto one stays on
+            // the frame's edge.
+            mouseButton(p, true, 10, 250);
+            mouseButton(p, false, 10, 250);
+            mouseButton(p, true, 100, 250);
+            mouseMove(p, 5, 250);
+            mouseButton(p, false, 5, 250);
+            finger(p, SDL_FINGERDOWN, 3, 7, 0.01f, 0.5f);  // on the left bar
+            finger(p, SDL_FINGERUP, 3, 7, 0.01f, 0.5f);
+            finger(p, SDL_FINGERDOWN, 3, 8, 0.5f, 0.5f);
+            finger(p, SDL_FINGERUP, 3, 8, 0.5f, 0.5f);
+        },
+        [&](DesktopPlatform& p) {
+            const Vec2 left = gamePointOfFramePixel(p, {0, 1500});
+            expectTouches(this->probe_.take(),
+                          {
+                              {"began", {DesktopPlatform::kMouseFinger}, {gamePoint(p, 100, 250)}},
+                              {"moved", {DesktopPlatform::kMouseFinger}, {left}},
+                              {"ended", {DesktopPlatform::kMouseFinger}, {left}},
+                              {"began", {DesktopPlatform::kFirstScreenFinger}, {gamePointOfFramePixel(p, {1000, 1500})}},
+                              {"ended", {DesktopPlatform::kFirstScreenFinger}, {gamePointOfFramePixel(p, {1000, 1500})}},
+                          });
+            // A wide window, as when maximised: bars on the sides again, the frame whole.
+            SDL_SetWindowPosition(p.window(), 0, 0);  // a window reaching past the screen cannot be read
+            SDL_SetWindowSize(p.window(), 900, 600);
+        },
+        [](DesktopPlatform&) {},
+        [&](DesktopPlatform& p) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(p.window(), &w, &h);
+            ASSERT_EQ(w, 900) << "the X server did not resize the window";
+            expectFrameUnchanged(p);
+            expectBars(p, 900, 600, 250);
         },
     });
 }
@@ -383,26 +492,6 @@ TEST_F(DesktopPlatformTest, TheLeftMouseButtonIsOneFinger) {
             EXPECT_GT(seen[0].points[0].y, seen[2].points[0].y);
         },
     });
-}
-
-/// One expected touch event of the probe.
-struct WantTouches {
-    const char* what;
-    std::vector<int> ids;
-    std::vector<Vec2> points;
-};
-
-void expectTouches(const std::vector<Seen>& seen, const std::vector<WantTouches>& want) {
-    ASSERT_EQ(seen.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(seen[i].what, want[i].what) << i;
-        EXPECT_EQ(seen[i].ids, want[i].ids) << i;
-        ASSERT_EQ(seen[i].points.size(), want[i].points.size()) << i;
-        for (size_t k = 0; k < want[i].points.size(); ++k) {
-            EXPECT_NEAR(seen[i].points[k].x, want[i].points[k].x, 0.01) << i;
-            EXPECT_NEAR(seen[i].points[k].y, want[i].points[k].y, 0.01) << i;
-        }
-    }
 }
 
 TEST_F(DesktopPlatformTest, CtrlWithTheMouseAddsAMirroredSecondFinger) {
@@ -672,7 +761,7 @@ TEST_F(DesktopPlatformTest, FocusLossAndMinimisingAreTheBackground) {
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 
-TEST_F(DesktopPlatformTest, SoundGoesThroughTheMixerAndPausesInTheBackground) {
+TEST_F(DesktopPlatformTest, SoundGoesThroughOpenAlAndPausesInTheBackground) {
     options_.sound = true;
     probe_.music = true;
     run({
@@ -689,17 +778,17 @@ TEST_F(DesktopPlatformTest, SoundGoesThroughTheMixerAndPausesInTheBackground) {
             EXPECT_TRUE(p.audioDevice()->isEffectLoaded("Shower.m4a"));
         },
     });
-    EXPECT_EQ(SoundEngine::instance().recordingDevice() != nullptr, true) << "the mixer outlived the run";
+    EXPECT_EQ(SoundEngine::instance().recordingDevice() != nullptr, true) << "the sound device outlived the run";
 }
 
 TEST_F(DesktopPlatformTest, WithoutASoundCardTheGameRunsSilently) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    options_.soundOutput = "no-such-output";
     options_.sound = true;
     probe_.music = true;
     run({
         [&](DesktopPlatform& p) {
             EXPECT_EQ(p.audioDevice(), nullptr);
-            auto* silent = dynamic_cast<SdlAudioDevice*>(&SoundEngine::instance().device());
+            auto* silent = dynamic_cast<OpenAlAudioDevice*>(&SoundEngine::instance().device());
             ASSERT_NE(silent, nullptr) << "calls would pile up unread in a recording device";
             EXPECT_FALSE(silent->isOpen());
             EXPECT_FALSE(silent->failure().empty());
@@ -713,8 +802,8 @@ TEST_F(DesktopPlatformTest, WithoutASoundCardTheGameRunsSilently) {
 
 // Notices and help -----------------------------------------------------------------------------
 
-TEST_F(DesktopPlatformTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
-    run({
+TYPED_TEST(DesktopRendererTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
+    this->run({
         [](DesktopPlatform&) { Application::messageBox("Thank you for your feedback", "Feedback"); },
         [](DesktopPlatform& p) {
             ASSERT_EQ(p.overlay().messages().size(), 1u);

@@ -52,16 +52,19 @@ Scene* pictureScene(Texture* texture) {
     return scene;
 }
 
+// On SDL's renderers, which keep their frame between frames and upload ahead.
 class DecodingFramesTest : public RenderBackendTest {
 protected:
     void startRendering() {
         useView(320, 480);
-        renderer_ = &useRenderer(GetParam()).renderer();
+        frame_ = &useRenderer(GetParam());
+        renderer_ = &frame_->renderer();
         Director::instance().setRenderer(renderer_);
     }
     void frame() { engine::runFrame(Director::instance(), *renderer_, 1.0f / 60); }
-    engine::Image shown() { return *renderer_->captureFrame(); }
-    engine::SdlRenderer* renderer_ = nullptr;
+    engine::Image shown() { return *frame_->captureFrame(); }
+    engine::OffscreenFrame* frame_ = nullptr;
+    engine::Renderer* renderer_ = nullptr;
 };
 
 TEST_P(DecodingFramesTest, AFrameThatWouldDrawAPictureStillDecodingIsHeldAWhile) {
@@ -100,16 +103,16 @@ TEST_P(DecodingFramesTest, ReadyPicturesGoUpBeforeTheirFirstDrawAndAFilesLetsIts
     ASSERT_TRUE(file);
     const engine::Image pixels = file->image();  // decoded now; no node draws it yet
     engine::RefPtr<Texture> made = Texture::createWithImage(solidImage(8, 8, kBlue), "made");
-    const uint64_t uploads = renderer_->uploadCount();
+    const uint64_t uploads = frame_->uploadCount();
     frame();
-    EXPECT_EQ(renderer_->uploadCount(), uploads + 2);
+    EXPECT_EQ(frame_->uploadCount(), uploads + 2);
     EXPECT_TRUE(file->handleIsCurrent());
     EXPECT_FALSE(file->hasPixelsInMemory()) << "the renderer has them; the file has them too";
     EXPECT_TRUE(made->hasPixelsInMemory()) << "pixels made in memory are kept";
     // Its first draw uploads nothing more and shows the picture.
     Director::instance().replaceScene(pictureScene(made.get()));
     frame();
-    EXPECT_EQ(renderer_->uploadCount(), uploads + 2);
+    EXPECT_EQ(frame_->uploadCount(), uploads + 2);
     EXPECT_TRUE(regionIs(shown(), 0, 0, 320, 480, kBlue));
     // Wanted again (another renderer, a lost surface), the file's pixels are read again.
     EXPECT_EQ(file->image().pixels(), pixels.pixels());
@@ -148,7 +151,7 @@ Scene* halvesScene() {
 
 TEST_F(WindowCaptureTest, TheWindowComesFromTheFrameDrawnAveragedToOnePixelAPoint) {
     useView(640, 960);
-    engine::OffscreenRenderer& offscreen = useRenderer(Backend::Software);
+    engine::OffscreenFrame& offscreen = useRenderer(Backend::Software);
     Director::instance().setRenderer(&offscreen.renderer());
     Director::instance().runWithScene(halvesScene());
     engine::runFrame(Director::instance(), offscreen.renderer(), 1.0f / 60);
@@ -168,7 +171,7 @@ TEST_F(WindowCaptureTest, TheWindowComesFromTheFrameDrawnAveragedToOnePixelAPoin
 
 TEST_F(WindowCaptureTest, WhatTheNoBorderMappingCropsIsBlackAndWithoutAFrameTheSceneIsDrawn) {
     useView(768, 1024);  // scale 2.4: the window is 768 x 1152 pixels, 64 cut at the top and bottom
-    engine::OffscreenRenderer& offscreen = useRenderer(Backend::Software);
+    engine::OffscreenFrame& offscreen = useRenderer(Backend::Software);
     Director::instance().setRenderer(&offscreen.renderer());
     Director::instance().runWithScene(colourScene(kBlue));
     engine::runFrame(Director::instance(), offscreen.renderer(), 1.0f / 60);

@@ -1,4 +1,4 @@
-// Frames drawn off screen by both back ends: exact pixels where the result is exact (colour
+// Frames drawn off screen by every back end: exact pixels where the result is exact (colour
 // layers, unscaled sprites, flips, tint and opacity, z order, the no-border mapping, blend
 // functions) and a reference picture within a tolerance where filtering makes it inexact.
 
@@ -47,7 +47,7 @@ TEST_P(FrameTest, UsesTheBackendAskedFor) {
     auto& r = useRenderer(GetParam());
     EXPECT_EQ(r.backend(), GetParam());
     EXPECT_EQ(r.driverName() == "software", GetParam() == Backend::Software) << r.driverName();
-    EXPECT_EQ(r.renderer().isSoftware(), GetParam() == Backend::Software);
+    EXPECT_EQ(r.driverName().rfind("gles2", 0) == 0, GetParam() == Backend::Gles2) << r.driverName();
 }
 
 TEST_P(FrameTest, ColourLayersFillExactlyTheirRectangle) {
@@ -308,6 +308,61 @@ TEST_P(FrameTest, NoBorderPolicyMapsTheDesignAreaOntoAnyFrame) {
     }
 }
 
+// Show-all puts the whole window in the frame; a backdrop that fills the screen stretches its
+// outermost rows and columns over the margins, a plain sprite leaves them to the clear colour.
+TEST_P(FrameTest, ABackdropFillsTheShowAllMarginsWithItsEdges) {
+    // Bands two texels wide: red left, blue right, yellow top, magenta bottom, green between.
+    const Color4B kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
+    const Image picture = makeImage(16, 16, [&](int x, int y) {
+        if (x < 2) return kRed;
+        if (x >= 14) return kBlue;
+        if (y < 2) return kYellow;
+        if (y >= 14) return kMagenta;
+        return kGreen;
+    });
+    struct Case {
+        const char* what;
+        int w, h;
+        bool flipX;
+    };
+    for (const Case& c : {Case{"tablet", 768, 1024, false}, Case{"tablet, flipped", 768, 1024, true},
+                          Case{"tall phone", 1080, 2400, false}}) {
+        SCOPED_TRACE(c.what);
+        engine::View& view = useView(c.w, c.h);
+        view.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::ShowAll);
+        useRenderer(GetParam());
+        const engine::Rect window = view.viewportRect();  // frame pixels, bottom left
+        for (bool fills : {false, true}) {
+            SCOPED_TRACE(fills ? "filling the screen" : "plain");
+            Scene* scene = Scene::create();
+            Sprite* backdrop = Sprite::createWithTexture(engine::Texture::createWithImage(picture, "backdrop.png"));
+            backdrop->setPosition(160, 240);
+            backdrop->setScale(20, 30);  // the whole window
+            backdrop->setFlipX(c.flipX);
+            backdrop->setFillsScreen(fills);
+            scene->addChild(backdrop);
+            const Image frame = draw(scene);
+            const int x0 = int(std::ceil(window.minX())), x1 = int(std::floor(window.maxX()));
+            const int y0 = int(std::ceil(window.minY())), y1 = int(std::floor(window.maxY()));
+            const int midY = (y0 + y1) / 2, midX = (x0 + x1) / 2;
+            // The window's own part is the same either way.
+            EXPECT_TRUE(regionIs(frame, midX - 20, midY - 20, midX + 20, midY + 20, kGreen));
+            const Color4B left = c.flipX ? kBlue : kRed, right = c.flipX ? kRed : kBlue;
+            if (x0 > 2) {
+                EXPECT_TRUE(regionIs(frame, 0, midY - 10, x0 - 2, midY + 10, fills ? left : kBlack));
+                EXPECT_TRUE(regionIs(frame, x1 + 2, midY - 10, c.w, midY + 10, fills ? right : kBlack));
+            }
+            if (y0 > 2) {
+                EXPECT_TRUE(regionIs(frame, midX - 10, y1 + 2, midX + 10, c.h, fills ? kYellow : kBlack));
+                EXPECT_TRUE(regionIs(frame, midX - 10, 0, midX + 10, y0 - 2, fills ? kMagenta : kBlack));
+                // The corners' strips carry the side bands on.
+                EXPECT_TRUE(regionIs(frame, 0, y1 + 2, 1, c.h, fills ? left : kBlack));
+            }
+            engine::AutoreleasePool::current().drain();
+        }
+    }
+}
+
 /// What a pixel of the frame shows of a picture under a transform, sampled at the nearest texel.
 Image referencePicture(const Image& picture, const engine::Node& node, const engine::View& view) {
     const engine::AffineTransform frameToNode =
@@ -447,7 +502,7 @@ TEST_P(FrameTest, TriangleBatchesBlendAsTheirFunctionSays) {
         SCOPED_TRACE(c.name);
         Scene* scene = Scene::create();
         scene->addChild(LayerColor::create(c.dst));
-        engine::SdlRenderer& r = offscreen_->renderer();
+        engine::Renderer& r = offscreen_->renderer();
         r.beginFrame(kBlack);
         scene->visit(r, engine::AffineTransform::identity());
         const engine::Vertex2D v[4] = {{{10, 10}, {0, 0}, c.src}, {{50, 10}, {1, 0}, c.src},
@@ -488,18 +543,18 @@ TEST_P(FrameTest, TexturesAreUploadedOncePerPicture) {
     scene->addChild(placedAt(Sprite::createWithTexture(tex), 30, 10));
     engine::RefPtr<Scene> keepScene(scene);
     for (int i = 0; i < 5; ++i) draw(scene);
-    EXPECT_EQ(offscreen.renderer().uploadCount(), 1u);
-    EXPECT_EQ(offscreen.renderer().uploadedTextures(), 1u);
+    EXPECT_EQ(offscreen.uploadCount(), 1u);
+    EXPECT_EQ(offscreen.uploadedTextures(), 1u);
 
     tex->setImage(solidImage(8, 8, kGreen));
     Image frame = draw(scene);
-    EXPECT_EQ(offscreen.renderer().uploadCount(), 2u);
+    EXPECT_EQ(offscreen.uploadCount(), 2u);
     EXPECT_TRUE(regionIs(frame, 10, 10, 18, 18, kGreen));
 
     ASSERT_TRUE(offscreen.recreateSurface());
     frame = draw(scene);
     draw(scene);
-    EXPECT_EQ(offscreen.renderer().uploadCount(), 3u);
+    EXPECT_EQ(offscreen.uploadCount(), 3u);
     EXPECT_TRUE(regionIs(frame, 10, 10, 18, 18, kGreen));
     EXPECT_TRUE(regionIs(frame, 30, 10, 38, 18, kGreen));
 }
@@ -549,8 +604,7 @@ TEST_P(FrameTest, ParticleSystemDrawsAroundItsEmitter) {
     EXPECT_GT(lit, 50) << "no particle shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FrameTest, ::testing::Values(Backend::OpenGL, Backend::Software),
-                         BackendName());
+INSTANTIATE_TEST_SUITE_P(Backends, FrameTest, allBackends(), BackendName());
 
 }  // namespace
 }  // namespace rendertest

@@ -9,8 +9,8 @@
 #include "engine/director/Director.h"
 #include "engine/input/View.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Renderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
 #include "engine/services/NotificationCenter.h"
 
@@ -81,6 +81,16 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     inBackground_ = false;
     framesRun_ = 0;
     rendererFailed_ = false;
+    backend_ = askedBackend_ == OffscreenBackend::Automatic ? offscreenBackendFromEnvironment() : askedBackend_;
+    if (backend_ != OffscreenBackend::Automatic) {
+        // A renderer asked for by name is there from the start (render targets are its own).
+        if (!offscreenRenderer()) {
+            log("HeadlessDriver: the %s renderer cannot be made here", offscreenBackendName(backend_));
+            stop();
+            return false;
+        }
+        offscreen_->installRenderTargets();
+    }
     if (const char* draw = std::getenv("SPLASHKIN_DRAW_FRAMES"); draw && std::strcmp(draw, "1") == 0)
         drawEveryFrame_ = true;
     // A device has its drawing surface before its first frame: so has a run that draws them.
@@ -126,7 +136,9 @@ void HeadlessDriver::frame() {
     if (!requireStarted("frame")) return;
     const auto started = std::chrono::steady_clock::now();
     Director& director = Director::instance();
-    OffscreenRenderer* offscreen = drawEveryFrame_ && director.isAnimating() ? frameRenderer() : nullptr;
+    // Game code may draw into render targets of the renderer's context.
+    if (offscreen_) offscreen_->makeCurrent();
+    OffscreenFrame* offscreen = drawEveryFrame_ && director.isAnimating() ? frameRenderer() : nullptr;
     if (offscreen) {
         director.setRenderer(&offscreen->renderer());
         runFrame(director, offscreen->renderer(), kFrameSeconds);
@@ -134,6 +146,9 @@ void HeadlessDriver::frame() {
         if (offscreen_ && director.renderer() == &offscreen_->renderer()) director.setRenderer(nullptr);
         director.mainLoop(kFrameSeconds);
     }
+    // The recording device keeps the game's time: one-shot effects end as they would on a device.
+    if (RecordingAudioDevice* device = audioDevice())
+        for (unsigned id : device->elapse(kFrameSeconds)) SoundEngine::instance().effectFinished(id);
     ++framesRun_;
     if (frameObserver_)
         frameObserver_(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -248,6 +263,7 @@ ServiceSnapshot HeadlessDriver::takeSnapshot() {
     s.music = sound.music();
     s.effectsVolume = sound.effectsVolume();
     s.effects = sound.takeStartedEffects();
+    for (const auto& [id, effect] : sound.effects()) s.playing.push_back(effect);
     if (auto* j = java()) s.java = j->takeCalls();
     if (auto* a = appBackend()) {
         s.urls = a->urls();
@@ -259,10 +275,10 @@ ServiceSnapshot HeadlessDriver::takeSnapshot() {
 
 // Drawing ------------------------------------------------------------------------------------
 
-OffscreenRenderer* HeadlessDriver::offscreenRenderer() {
+OffscreenFrame* HeadlessDriver::offscreenRenderer() {
     if (offscreen_ || rendererFailed_) return offscreen_.get();
     const Size frame = view_ ? view_->frameSize() : Size{640, 960};
-    offscreen_ = OffscreenRenderer::create(int(frame.width), int(frame.height));
+    offscreen_ = createOffscreenFrame(int(frame.width), int(frame.height), backend_);
     if (!offscreen_) {
         rendererFailed_ = true;
         log("HeadlessDriver: no renderer can be made; frames are not drawn");
@@ -270,9 +286,11 @@ OffscreenRenderer* HeadlessDriver::offscreenRenderer() {
     return offscreen_.get();
 }
 
-OffscreenRenderer* HeadlessDriver::frameRenderer() {
-    OffscreenRenderer* offscreen = offscreenRenderer();
-    if (offscreen && view_) offscreen->setFrameSize(int(view_->frameSize().width), int(view_->frameSize().height));
+OffscreenFrame* HeadlessDriver::frameRenderer() {
+    OffscreenFrame* offscreen = offscreenRenderer();
+    if (!offscreen) return nullptr;
+    offscreen->makeCurrent();
+    if (view_) offscreen->setFrameSize(int(view_->frameSize().width), int(view_->frameSize().height));
     return offscreen;
 }
 
@@ -283,9 +301,9 @@ std::optional<Image> HeadlessDriver::captureFrame() {
         log("HeadlessDriver: no running scene to capture");
         return std::nullopt;
     }
-    OffscreenRenderer* offscreen = frameRenderer();
+    OffscreenFrame* offscreen = frameRenderer();
     if (!offscreen) return std::nullopt;
-    SdlRenderer& renderer = offscreen->renderer();
+    Renderer& renderer = offscreen->renderer();
     renderer.beginFrame(Color4B{0, 0, 0, 255});
     scene->visit(renderer, AffineTransform::identity());
     renderer.endFrame();

@@ -10,10 +10,13 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/input/Letterbox.h"
 #include "engine/input/Touch.h"
 #include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
-#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
+#include "engine/platform/sdl/SdlGles2Window.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/SdlTextRasterizer.h"
@@ -136,12 +139,31 @@ bool DesktopPlatform::open() {
         // Room for the window's title bar and borders.
         windowSize = fitWindowSize(frame, {usable.w * 0.95f, usable.h * 0.92f});
     }
+    if (options_.gles2) SdlGles2Window::requestContext();
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                int(windowSize.width), int(windowSize.height),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.gles2 ? SDL_WINDOW_OPENGL : 0));
     if (!window_) {
         log("desktop: cannot open a window (%s)", SDL_GetError());
         return false;
+    }
+    // The frame is the phone's screen and keeps its size; the window only shows it, letterboxed.
+    frame_ = frame;
+    if (!openRenderer(frame)) return false;
+    view_ = std::make_unique<View>(frame);
+    mouse_.newFrame(frame);
+    const Size output = outputSize();
+    log("desktop: frame %gx%g pixels in a window of %gx%g, renderer \"%s\"", double(frame.width),
+        double(frame.height), double(output.width), double(output.height),
+        gles2_ ? gles2_->driverName().c_str() : renderer_->driverName().c_str());
+    SDL_StartTextInput();
+    return true;
+}
+
+bool DesktopPlatform::openRenderer(Size frame) {
+    if (options_.gles2) {
+        gles2_ = SdlGles2Window::create(window_, int(frame.width), int(frame.height));
+        return gles2_ != nullptr;
     }
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) {
@@ -152,18 +174,23 @@ bool DesktopPlatform::open() {
         log("desktop: cannot draw into the window (%s)", SDL_GetError());
         return false;
     }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
     SdlRenderer::Options ro;
     ro.frameTexture = true;  // frames can be read back (screenshots) and are copied to the window
     ro.present = true;
     ro.releasesPixels = true;
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, w, h, ro);
-    view_ = std::make_unique<View>(Size(float(w), float(h)));
-    mouse_.newFrame(Size(float(w), float(h)));
-    log("desktop: window %dx%d pixels, renderer \"%s\"", w, h, renderer_->driverName().c_str());
-    SDL_StartTextInput();
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, int(frame.width), int(frame.height), ro);
     return true;
+}
+
+Renderer& DesktopPlatform::frameRenderer() const {
+    if (gles2_) return gles2_->renderer();
+    return *renderer_;
+}
+
+Size DesktopPlatform::drawingSize() const {
+    if (gles2_) return Size(float(gles2_->renderer().widthPixels()), float(gles2_->renderer().heightPixels()));
+    if (renderer_) return Size(float(renderer_->widthPixels()), float(renderer_->heightPixels()));
+    return Size{};
 }
 
 void DesktopPlatform::launch() {
@@ -172,7 +199,7 @@ void DesktopPlatform::launch() {
     if (options_.sound) {
         // Without a sound card the device stays closed and silently does nothing (it records
         // nothing either, so a long session does not pile calls up).
-        auto device = std::make_unique<SdlAudioDevice>();
+        auto device = std::make_unique<OpenAlAudioDevice>(nativeSoundDecoders(), options_.soundOutput);
         audio_ = device->isOpen() ? device.get() : nullptr;
         SoundEngine::instance().setDevice(std::move(device));
         ownsSoundDevice_ = true;
@@ -185,7 +212,7 @@ void DesktopPlatform::launch() {
         overlay_, [this] { return now(); }, options_.language));
     Director& director = Director::instance();
     director.setOpenGLView(view_.get());
-    director.setRenderer(renderer_.get());
+    director.setRenderer(&frameRenderer());
 }
 
 void DesktopPlatform::close() {
@@ -198,15 +225,16 @@ void DesktopPlatform::close() {
     }
     Director& director = Director::instance();
     if (view_ && director.openGLView() == view_.get()) director.setOpenGLView(nullptr);
-    if (renderer_ && director.renderer() == renderer_.get()) director.setRenderer(nullptr);
+    if ((renderer_ || gles2_) && director.renderer() == &frameRenderer()) director.setRenderer(nullptr);
     if (ownsSoundDevice_) {
-        SoundEngine::instance().setDevice(nullptr);  // closes the mixer
+        SoundEngine::instance().setDevice(nullptr);  // closes the sound output
         ownsSoundDevice_ = false;
     }
     audio_ = nullptr;
     if (dynamic_cast<DesktopAppBackend*>(&Application::backend())) Application::setBackend(nullptr);
     overlay_.releaseTextures();
     renderer_.reset();
+    gles2_.reset();
     view_.reset();
     if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
@@ -286,23 +314,48 @@ int DesktopPlatform::run(const AppFactory& factory) {
 
 void DesktopPlatform::frame(double dt) {
     if (audio_) audio_->update();
-    renderer_->beginFrame(Color4B{0, 0, 0, 255});
+    if (renderer_) renderer_->setPresentArea(frameArea());
+    Renderer& renderer = frameRenderer();
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
     Director::instance().mainLoop(static_cast<float>(dt));
-    overlay_.draw(*renderer_, *view_, now());
-    renderer_->endFrame();
+    overlay_.draw(renderer, *view_, now());
+    renderer.endFrame();
+    if (gles2_) gles2_->present(frameArea());
 }
 
 std::optional<Image> DesktopPlatform::captureFrame() {
-    return renderer_ ? renderer_->captureFrame() : std::nullopt;
+    return renderer_ || gles2_ ? frameRenderer().captureFrame() : std::nullopt;
+}
+
+Size DesktopPlatform::outputSize() const {
+    int w = 0, h = 0;
+    if (!window_) return {};
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+#else
+    // The renderer's output size is its target's while the frame texture is bound.
+    SDL_Texture* target = sdl_ ? SDL_GetRenderTarget(sdl_) : nullptr;
+    if (target) SDL_SetRenderTarget(sdl_, nullptr);
+    if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (target) SDL_SetRenderTarget(sdl_, target);
+#endif
+    return {float(w), float(h)};
+}
+
+Rect DesktopPlatform::frameArea() const { return Letterbox::fit(frame_, outputSize()).contentRect(frame_); }
+
+Vec2 DesktopPlatform::outputToFramePixels(Vec2 output) const {
+    return Letterbox::fit(frame_, outputSize()).toContent(output);
 }
 
 Vec2 DesktopPlatform::windowToFramePixels(float x, float y) const {
     if (!window_ || !view_) return {x, y};
+    // Window coordinates are the output's pixels on a plain screen, fewer on a high-density one.
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Size frame = view_->frameSize();
-    const float sx = ww > 0 ? frame.width / float(ww) : 1, sy = wh > 0 ? frame.height / float(wh) : 1;
-    return {x * sx, y * sy};
+    const Size output = outputSize();
+    const float sx = ww > 0 ? output.width / float(ww) : 1, sy = wh > 0 ? output.height / float(wh) : 1;
+    return outputToFramePixels({x * sx, y * sy});
 }
 
 // Events ---------------------------------------------------------------------------------------
@@ -336,7 +389,9 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); return;
+        // A new window size changes nothing but where the frame shows in it (each frame
+        // asks), so fingers down stay where they are on the frame.
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return;
         case SDL_WINDOWEVENT_CLOSE: running_ = false; return;
         default: return;
     }
@@ -355,18 +410,6 @@ void DesktopPlatform::updateBackground() {
         log("desktop: to the foreground");
         app_->applicationWillEnterForeground();
     }
-}
-
-void DesktopPlatform::resized() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (w <= 0 || h <= 0) return;
-    if (view_->frameSize() == Size(float(w), float(h))) return;
-    // Fingers are in pixels of the old size; lift them rather than jump them.
-    cancelAllTouches();
-    view_->setFrameSize(Size(float(w), float(h)));
-    renderer_->setTargetSize(w, h);
-    mouse_.newFrame(Size(float(w), float(h)));
 }
 
 void DesktopPlatform::handleKey(const SDL_Event& event, bool down) {
@@ -452,24 +495,37 @@ void DesktopPlatform::touches(const MouseTouches::Events& events) {
     for (const auto& event : events) touches(event.phase, event.fingers);
 }
 
+bool DesktopPlatform::onFrame(Vec2 pixel) const {
+    return pixel.x >= 0 && pixel.y >= 0 && pixel.x <= frame_.width && pixel.y <= frame_.height;
+}
+
+Vec2 DesktopPlatform::ontoFrame(Vec2 pixel) const {
+    return {std::clamp(pixel.x, 0.0f, frame_.width), std::clamp(pixel.y, 0.0f, frame_.height)};
+}
+
 void DesktopPlatform::handleMouseButton(const SDL_Event& event, bool down) {
     if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
     if (event.button.windowID != windowId()) return;
     const Vec2 pixel = windowToFramePixels(float(event.button.x), float(event.button.y));
-    touches(down ? mouse_.press(pixel, (SDL_GetModState() & KMOD_CTRL) != 0) : mouse_.release(pixel));
+    // A press on the bars beside the frame is off the phone's screen: no touch.
+    if (down && !onFrame(pixel)) return;
+    touches(down ? mouse_.press(pixel, (SDL_GetModState() & KMOD_CTRL) != 0) : mouse_.release(ontoFrame(pixel)));
 }
 
 void DesktopPlatform::handleMouseMotion(const SDL_Event& event) {
     if (event.motion.which == SDL_TOUCH_MOUSEID || event.motion.windowID != windowId()) return;
-    touches(mouse_.move(windowToFramePixels(float(event.motion.x), float(event.motion.y))));
+    // A finger dragged over the bars stays on the frame's edge.
+    touches(mouse_.move(ontoFrame(windowToFramePixels(float(event.motion.x), float(event.motion.y)))));
 }
 
 void DesktopPlatform::handleFinger(const SDL_Event& event) {
     const SDL_TouchFingerEvent& f = event.tfinger;
     if (f.touchId == SDL_MOUSE_TOUCHID) return;
     if (f.windowID != 0 && f.windowID != windowId()) return;
-    const Size frame = view_->frameSize();
-    const Vec2 p{std::clamp(f.x, 0.0f, 1.0f) * frame.width, std::clamp(f.y, 0.0f, 1.0f) * frame.height};
+    const Size output = outputSize();
+    const Vec2 pixel = outputToFramePixels(
+        {std::clamp(f.x, 0.0f, 1.0f) * output.width, std::clamp(f.y, 0.0f, 1.0f) * output.height});
+    const Vec2 p = ontoFrame(pixel);
     const auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
     auto it = screenFingers_.find(key);
     if (event.type == SDL_FINGERMOTION) {
@@ -482,7 +538,7 @@ void DesktopPlatform::handleFinger(const SDL_Event& event) {
     }
     flushScreenFingerMoves();
     if (event.type == SDL_FINGERDOWN) {
-        if (it != screenFingers_.end()) return;
+        if (it != screenFingers_.end() || !onFrame(pixel)) return;
         // The lowest id not in use, so ids stay small however many touches come and go.
         int id = kFirstScreenFinger;
         auto used = [&](int candidate) {

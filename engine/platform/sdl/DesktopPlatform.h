@@ -1,6 +1,6 @@
 #pragma once
 // The game in a desktop window: SDL2 window and renderer, real-time frames, mouse, touch screen
-// and keyboard as the device's input, sound through the mixer, notices over the frame.
+// and keyboard as the device's input, sound through OpenAL, notices over the frame.
 
 #include <cstdint>
 #include <functional>
@@ -24,14 +24,17 @@ union SDL_Event;
 
 namespace engine {
 
-class SdlAudioDevice;
+class OpenAlAudioDevice;
+class Renderer;
+class SdlGles2Window;
 class SdlRenderer;
 class View;
 
 /// What the desktop platform is started with.
 struct DesktopOptions {
-    /// The frame the game is drawn at, in pixels (the phone's surface); the window shows it
-    /// scaled down to fit the screen when it is larger, and may be resized freely.
+    /// The frame the game is drawn at, in pixels (the phone's surface). It never changes: the
+    /// window, scaled down to fit the screen when the frame is larger and resized freely, shows
+    /// the whole frame letterboxed in it.
     Size frameSize{640, 960};
     bool fitToScreen = true;
     std::string title = "Splashkin";
@@ -40,8 +43,10 @@ struct DesktopOptions {
     std::string writableDirectory;
     /// Two-letter language code the application reports; empty: from LANG.
     std::string language;
-    /// Off: no mixer is opened; sound calls are only recorded.
+    /// Off: no sound output is opened; sound calls are only recorded.
     bool sound = true;
+    /// The sound output by the name OpenAL gives it; empty: the system's default.
+    std::string soundOutput;
     /// The home key: the game sends its "back to the title" bridge message from here, as the
     /// Java side would. Unset: the key is logged and does nothing.
     std::function<void()> onHomeKey;
@@ -49,6 +54,9 @@ struct DesktopOptions {
     std::function<bool(class DesktopPlatform&)> onFrame;
     /// Shows "F1: keys" for a few seconds at start.
     bool showHelpHint = true;
+    /// Draw with the GL ES 2 renderer of the phone build, in an ES 2 context on the window,
+    /// instead of SDL's renderer.
+    bool gles2 = false;
 };
 
 /// One row of the key help.
@@ -96,11 +104,16 @@ public:
     // While running ----------------------------------------------------------------------------
     SDL_Window* window() const { return window_; }
     uint32_t windowId() const;
+    /// SDL's renderer (null when the GL ES 2 one draws).
     SdlRenderer* renderer() const { return renderer_.get(); }
+    /// The GL ES 2 renderer's window (null when SDL's renderer draws).
+    SdlGles2Window* gles2Window() const { return gles2_.get(); }
+    /// The size of the frame the renderer draws, in pixels.
+    Size drawingSize() const;
     View* view() const { return view_.get(); }
     Application* application() const { return app_.get(); }
-    /// The mixer device when sound is on and it opened; else null.
-    SdlAudioDevice* audioDevice() const { return audio_; }
+    /// The sound device when sound is on and its output opened; else null.
+    OpenAlAudioDevice* audioDevice() const { return audio_; }
     DesktopOverlay& overlay() { return overlay_; }
     bool isInBackground() const { return inBackground_; }
     unsigned long framesShown() const { return frames_; }
@@ -108,8 +121,12 @@ public:
     double now() const;
     /// The last frame shown, overlay included (rows top to bottom).
     std::optional<Image> captureFrame();
-    /// A window point (SDL's window coordinates) in frame pixels.
+    /// A window point (SDL's window coordinates) in frame pixels, through the letterbox (a point
+    /// on the bars lies outside the frame).
     Vec2 windowToFramePixels(float x, float y) const;
+    /// Where the frame shows in the window, in the window's output pixels: the largest area of
+    /// the frame's shape, centred (what a renderer presenting the frame draws it into).
+    Rect frameArea() const;
 
     // Pure helpers -----------------------------------------------------------------------------
     /// The window size that shows the frame whole within the usable screen (never larger than
@@ -140,7 +157,13 @@ private:
     /// Sends the screen fingers' moves gathered since the last one, as one event.
     void flushScreenFingerMoves();
     void updateBackground();
-    void resized();
+    /// The window's output size in pixels.
+    Size outputSize() const;
+    /// A point in output pixels, in frame pixels.
+    Vec2 outputToFramePixels(Vec2 output) const;
+    /// Whether a point in frame pixels lies on the frame; the nearest point of the frame.
+    bool onFrame(Vec2 pixel) const;
+    Vec2 ontoFrame(Vec2 pixel) const;
     void shake();
     void home();
     void backKey();
@@ -151,11 +174,18 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlGles2Window> gles2_;
+    /// The renderer in use, SDL's or the GL ES 2 one.
+    Renderer& frameRenderer() const;
+    /// Opens the renderer of the options on the window for a frame of that size; false
+    /// (logged) when none can be had.
+    bool openRenderer(Size frame);
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
-    SdlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless open
+    OpenAlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless open
     bool ownsSoundDevice_ = false;     // the sound engine's device is ours to remove
     DesktopOverlay overlay_;
+    Size frame_{640, 960};
     uint64_t clockStart_ = 0;
     unsigned long frames_ = 0;
 

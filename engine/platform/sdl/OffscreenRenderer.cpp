@@ -2,55 +2,32 @@
 
 #include <SDL2/SDL.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <thread>
 
+#include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 
 namespace engine {
 
 namespace {
-
-/// Threads Mesa's software rasteriser gets when OpenGL is asked for on a machine without a GPU
-/// and $LP_NUM_THREADS says nothing: with one a core it stalls whole frames (58 to 150 ms here)
-/// whenever the machine is busy, for no gain in wall time over four.
-constexpr unsigned kSoftwareGlThreads = 4;
-
-OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend asked) {
-    if (asked != OffscreenRenderer::Backend::Automatic) return asked;
-    const char* env = std::getenv("SPLASHKIN_RENDERER");
-    if (!env) return asked;
-    if (std::strcmp(env, "software") == 0) return OffscreenRenderer::Backend::Software;
-    if (std::strcmp(env, "opengl") == 0) return OffscreenRenderer::Backend::OpenGL;
-    return asked;
+/// What this run has said about the renderer it draws with: each once. An engine reset starts a
+/// new run (a test, in a test program), which says it again.
+struct Told {
+    bool noOpenGL = false;
+    bool softwareRasteriser = false;
+};
+Told& told() {
+    static Told* flags = [] {
+        auto* t = new Told();
+        onEngineReset([t] { *t = Told(); });
+        return t;
+    }();
+    return *flags;
 }
-
-bool isSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v && std::strcmp(v, "0") != 0 && std::strcmp(v, "false") != 0;
-}
-
 }  // namespace
-
-bool glWouldBeSoftwareRasterizer() {
-    if (isSet("LIBGL_ALWAYS_SOFTWARE")) return true;
-    if (const char* g = std::getenv("GALLIUM_DRIVER"))
-        if (std::strcmp(g, "llvmpipe") == 0 || std::strcmp(g, "softpipe") == 0) return true;
-    // Mesa draws on a GPU through a render node it can open; with none, its GL is software.
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("renderD", 0) == 0 && ::access(entry.path().c_str(), R_OK | W_OK) == 0) return false;
-    }
-    return true;
-}
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, int heightPixels,
                                                              Backend backend) {
@@ -58,10 +35,14 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, in
         log("renderer: no frame of %d x %d pixels", widthPixels, heightPixels);
         return nullptr;
     }
+    if (backend == Backend::Gles2) {
+        log("renderer: SDL has no GL ES 2 renderer of ours; createOffscreenFrame makes that one");
+        return nullptr;
+    }
     std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
     r->width_ = widthPixels;
     r->height_ = heightPixels;
-    if (!r->open(backendFromEnvironment(backend))) return nullptr;
+    if (!r->open(backend)) return nullptr;
     return r;
 }
 
@@ -77,28 +58,23 @@ bool OffscreenRenderer::open(Backend backend) {
     // (the tour: 23 s and 220 MB against 12 s and 80 MB).
     const bool softwareGl = backend != Backend::Software && !std::getenv("SDL_VIDEODRIVER") && glWouldBeSoftwareRasterizer();
     if (backend == Backend::Automatic && softwareGl) {
-        static bool told = false;
-        if (!told) {
-            told = true;
+        if (!told().softwareRasteriser) {
+            told().softwareRasteriser = true;
             log("renderer: no GPU here, so OpenGL would be Mesa's software rasteriser; SDL's software renderer "
                 "draws the frames instead, for half the CPU and memory (SPLASHKIN_RENDERER=opengl asks for OpenGL)");
         }
         return openSoftware();
     }
-    if (backend == Backend::OpenGL && softwareGl && !std::getenv("LP_NUM_THREADS")) {
-        const unsigned threads = std::min(kSoftwareGlThreads, std::max(1u, std::thread::hardware_concurrency()));
-        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);  // read when the driver starts
-    }
+    if (backend == Backend::OpenGL && softwareGl) capSoftwareRasteriserThreads();
     if (backend != Backend::Software) {
         if (openGL()) return true;
         if (backend == Backend::OpenGL) {
             log("renderer: OpenGL was asked for and cannot be had (%s)", SDL_GetError());
             return false;
         }
-        // Said once per process: every later renderer would only repeat it.
-        static bool told = false;
-        if (!told) {
-            told = true;
+        // Said once per run: every later renderer would only repeat it.
+        if (!told().noOpenGL) {
+            told().noOpenGL = true;
             log("renderer: no OpenGL off screen (%s); using SDL's software renderer", SDL_GetError());
         }
     }
@@ -167,11 +143,6 @@ void OffscreenRenderer::closeSdl() {
     surface_ = nullptr;
 }
 
-bool OffscreenRenderer::saveFrame(const std::string& path, bool withAlpha) {
-    auto frame = captureFrame();
-    return frame && frame->savePNG(path, withAlpha);
-}
-
 void OffscreenRenderer::setFrameSize(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0 || (widthPixels == width_ && heightPixels == height_)) return;
     width_ = widthPixels;
@@ -206,10 +177,13 @@ bool OffscreenRenderer::recreateSurface() {
     return true;
 }
 
-void runFrame(Director& director, Renderer& renderer, float dt) {
-    renderer.beginFrame(Color4B{0, 0, 0, 255});
-    director.mainLoop(dt);
-    renderer.endFrame();
+void OffscreenRenderer::installRenderTargets() { OffscreenCanvas::installForNodes(); }
+
+void OffscreenRenderer::waitForFrame() {
+    // Reading a pixel waits for the drawing to finish (a GPU queues it).
+    SDL_Rect one{0, 0, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderReadPixels(renderer_->sdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
 }  // namespace engine

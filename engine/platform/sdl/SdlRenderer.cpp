@@ -201,7 +201,13 @@ AffineTransform SdlRenderer::windowToPixels() const {
         if (View* view = Director::instance().openGLView()) toFrame = view->windowToFrameTransform();
     }
     // Pixels count rows from the top.
-    return toFrame.then(AffineTransform{1, 0, 0, -1, 0, float(height_)});
+    const AffineTransform toPixels = toFrame.then(AffineTransform{1, 0, 0, -1, 0, float(height_)});
+    // Without a frame texture a presented frame is drawn straight into its place on the window.
+    if (!options_.present || options_.frameTexture || !(presentArea_.size.width > 0 && presentArea_.size.height > 0))
+        return toPixels;
+    return toPixels.then(AffineTransform{presentArea_.size.width / float(width_), 0, 0,
+                                         presentArea_.size.height / float(height_), presentArea_.minX(),
+                                         presentArea_.minY()});
 }
 
 AffineTransform SdlRenderer::currentToPixels() const { return frameDepth_ > 0 ? toPixels_ : windowToPixels(); }
@@ -225,7 +231,20 @@ void SdlRenderer::ensureFrameTexture() {
 void SdlRenderer::bindTarget() {
     if (!renderer_) return;
     ensureFrameTexture();
-    if (frame_ && SDL_GetRenderTarget(renderer_) != frame_) SDL_SetRenderTarget(renderer_, frame_);
+    if (frame_ && SDL_GetRenderTarget(renderer_) != frame_) {
+        SDL_SetRenderTarget(renderer_, frame_);
+        endRun();
+    }
+}
+
+void SdlRenderer::countDraw(SDL_Texture* texture) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (texture) SDL_GetTextureBlendMode(texture, &blend);
+    else SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    if (!runOpen_ || texture != runTexture_ || int(blend) != runBlend_) ++draws_;
+    runOpen_ = true;
+    runTexture_ = texture;
+    runBlend_ = int(blend);
 }
 
 void SdlRenderer::bindFrameTarget() {
@@ -242,10 +261,12 @@ void SdlRenderer::clear(Color4B color) {
     clearPending_ = false;
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
+    endRun();
 }
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     if (frameDepth_++ > 0) return;
+    frameStartDraws_ = draws_;
     toPixels_ = windowToPixels();
     clearColor_ = clearColor;
     clearPending_ = true;
@@ -264,11 +285,21 @@ void SdlRenderer::holdFrame() {
 void SdlRenderer::endFrame() {
     if (frameDepth_ == 0) return;
     if (--frameDepth_ > 0) return;
+    lastFrameDraws_ = draws_ - frameStartDraws_;
+    endRun();
     if (!renderer_) return;
     if (clearPending_) bindFrameTarget();  // nothing was drawn: the frame is the clear colour
     if (options_.present && frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        if (presentArea_.size.width > 0 && presentArea_.size.height > 0) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            const SDL_Rect area{int(std::lround(presentArea_.minX())), int(std::lround(presentArea_.minY())),
+                                int(std::lround(presentArea_.size.width)), int(std::lround(presentArea_.size.height))};
+            SDL_RenderCopy(renderer_, frame_, nullptr, &area);
+        } else {
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        }
         SDL_RenderPresent(renderer_);
     } else if (options_.present) {
         SDL_RenderPresent(renderer_);
@@ -289,6 +320,7 @@ std::optional<Image> SdlRenderer::readPixels() {
         return std::nullopt;
     }
     bindTarget();
+    endRun();
     std::vector<uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) != 0) {
         log("renderer: cannot read the frame back (%s)", SDL_GetError());
@@ -450,6 +482,7 @@ void SdlRenderer::drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& q, cons
 
 bool SdlRenderer::renderGeometry(SDL_Texture* tex, int texW, int texH, const SDL_Vertex* vertices,
                                  size_t vertexCount, const int* indices, size_t indexCount) {
+    countDraw(tex);
     if (!software_) {
         return SDL_RenderGeometry(renderer_, tex, vertices, int(vertexCount), indices, int(indexCount)) == 0;
     }
@@ -551,6 +584,7 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
     const SDL_Rect src{int(std::lround(q.pixelRect.origin.x)), int(std::lround(q.pixelRect.origin.y)), srcW, srcH};
     SDL_SetTextureColorMod(tex, q.tint.r, q.tint.g, q.tint.b);
     SDL_SetTextureAlphaMod(tex, q.tint.a);
+    countDraw(tex);
     int rc;
     if (flip == SDL_FLIP_NONE && angle == 0)
         rc = SDL_RenderCopyF(renderer_, tex, &src, &dst);
@@ -574,6 +608,7 @@ void SdlRenderer::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
         const float y0 = std::max(std::min(p.y, q.y), -1.0f), y1 = std::min(std::max(p.y, q.y), height_ + 1.0f);
         if (!(x1 > x0 && y1 > y0)) return;  // off the target, or not a number
         const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+        countDraw(nullptr);
         SDL_RenderFillRectF(renderer_, &r);
         return;
     }
