@@ -47,7 +47,7 @@ double openForm(GameRun& game) {
 }  // namespace
 
 void formGoals(const Options&) {
-    for (const char* renderer : {"software", "opengl"}) {
+    for (const char* renderer : {"software", "opengl", "gles2"}) {
         setenv("SPLASHKIN_RENDERER", renderer, 1);
         GameRun game;
         if (!game.started()) continue;

@@ -1,6 +1,7 @@
 // Every frame of the tour and of the bath playthrough, drawn at 640 x 960 on each headless
-// renderer: the slowest frame's time on the engine's thread (the median of the runs for each
-// frame, so that the machine's own hiccups do not count).
+// renderer (SDL's software and OpenGL ones, the GL ES 2 one): the slowest frame's time on the
+// engine's thread (the median of the runs for each frame, so that the machine's own hiccups do
+// not count).
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace {
 constexpr double kFrameBudgetMs = 1000.0 / 60;
 
 struct Played {
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, frameCpuMs;
     bool ok = false;
 };
 
@@ -27,9 +28,12 @@ Played playInChild(const std::string& script, const std::string& renderer) {
     Played p;
     std::istringstream lines(run.output);
     std::string word;
-    double ms = 0;
-    while (lines >> word >> ms)
-        if (word == "frame") p.frameMs.push_back(ms);
+    double ms = 0, cpu = 0;
+    while (lines >> word >> ms >> cpu) {
+        if (word != "frame") continue;
+        p.frameMs.push_back(ms);
+        p.frameCpuMs.push_back(cpu);
+    }
     p.ok = run.exitCode == 0 && !p.frameMs.empty();
     if (!p.ok) std::fprintf(stderr, "goals: playing %s on %s failed (exit %d)\n", script.c_str(), renderer.c_str(), run.exitCode);
     return p;
@@ -41,9 +45,11 @@ int playScriptChild(const std::string& script) {
     GameRun game;
     if (!game.started() || !game.play(script)) return 1;
     std::string out;
-    char line[48];
-    for (double s : game.frameSeconds()) {
-        std::snprintf(line, sizeof line, "frame %.3f\n", s * 1000);
+    char line[64];
+    const auto& wall = game.frameSeconds();
+    const auto& cpu = game.frameCpuSeconds();
+    for (size_t f = 0; f < wall.size(); ++f) {
+        std::snprintf(line, sizeof line, "frame %.3f %.3f\n", wall[f] * 1000, f < cpu.size() ? cpu[f] * 1000 : 0.0);
         out += line;
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -55,7 +61,7 @@ void frameGoals(const Options& options) {
         const char* name;
         const char* file;
     } scripts[] = {{"tour", "tour.txt"}, {"bath-playthrough", "bath-playthrough.txt"}};
-    for (const char* renderer : {"software", "opengl"}) {
+    for (const char* renderer : {"software", "opengl", "gles2"}) {
         for (const auto& s : scripts) {
             std::vector<Played> runs;
             for (int r = 0; r < options.rounds; ++r) runs.push_back(playInChild(scriptFolder() + "/" + s.file, renderer));
@@ -66,20 +72,22 @@ void frameGoals(const Options& options) {
                 std::printf("goal %s: not measured (the script did not play; see above): missed\n", name.c_str());
                 continue;
             }
-            double worst = 0, total = 0;
+            double worst = 0, worstCpu = 0;
             size_t worstAt = 0;
             std::vector<double> medians;
             for (size_t f = 0; f < frames; ++f) {
-                std::vector<double> at;
-                for (const Played& p : runs) at.push_back(p.frameMs[f]);
+                std::vector<double> at, cpu;
+                for (const Played& p : runs) at.push_back(p.frameMs[f]), cpu.push_back(p.frameCpuMs[f]);
                 const double m = median(at);
                 medians.push_back(m);
-                total += m;
                 if (m > worst) worst = m, worstAt = f;
+                worstCpu = std::max(worstCpu, median(cpu));
             }
-            char note[160];
-            std::snprintf(note, sizeof note, "slowest at %.2f s of game time; median frame %.2f ms, %zu frames, %d runs",
-                          double(worstAt) / 60, median(medians), frames, options.rounds);
+            char note[200];
+            std::snprintf(note, sizeof note,
+                          "slowest at %.2f s of game time; median frame %.2f ms; slowest in processor time %.1f ms; "
+                          "%zu frames, %d runs",
+                          double(worstAt) / 60, median(medians), worstCpu, frames, options.rounds);
             reportGoal(name, worst, Sense::AtMost, kFrameBudgetMs, "ms", note);
         }
     }

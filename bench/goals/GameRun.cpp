@@ -39,8 +39,10 @@ GameRun::GameRun(bool drawFrames) {
     driver_.setDrawEveryFrame(drawFrames);
     driver_.setLanguage("en");
     started_ = driver_.start([] { return std::make_unique<AppDelegate>(); }, engine::Size{640, 960});
-    driver_.setFrameObserver([this](double seconds) {
+    driver_.setFrameObserver([this](const engine::HeadlessDriver::FrameTime& time) {
+        const double seconds = time.seconds;
         frames_.push_back(seconds);
+        frameCpu_.push_back(time.processorSeconds);
         // While pictures decode, frames come at the display's pace, as on a device: the
         // headless driver would otherwise run through the frames a decode takes in no time.
         if (engine::Texture::decodingTextures() > 0)

@@ -25,6 +25,9 @@ public:
     headless::ScriptRunner& runner() { return *runner_; }
     /// Every frame's seconds on the engine's thread so far.
     const std::vector<double>& frameSeconds() const { return frames_; }
+    /// Every frame's processor seconds on the engine's thread (what the machine's other work
+    /// took from it does not count).
+    const std::vector<double>& frameCpuSeconds() const { return frameCpu_; }
 
     /// Plays a script file (its shots go to a folder of the run); false with a line on error.
     bool play(const std::string& scriptPath);
@@ -34,6 +37,7 @@ private:
     std::unique_ptr<headless::ScriptRunner> runner_;
     std::string folder_;
     std::vector<double> frames_;
+    std::vector<double> frameCpu_;
     bool started_ = false;
 };
 

@@ -1,5 +1,5 @@
 // Peak resident memory of splashkin-headless over the tour drawn every frame, on each headless
-// renderer, and the resident memory of a monkey run of 30 simulated minutes: its level in the
+// renderer (the GL ES 2 one held to OpenGL's bound), and the resident memory of a monkey run of 30 simulated minutes: its level in the
 // last quarter of the run against the first quarter's.
 
 #include <cstdio>
@@ -24,7 +24,8 @@ constexpr double kMonkeyMinutes = 30;
 
 void memoryGoals(const Options& options) {
     const std::string out = std::filesystem::temp_directory_path() / "splashkin-goals-shots";
-    for (const auto& [renderer, bound] : {std::pair{"opengl", kPeakGlMiB}, std::pair{"software", kPeakSoftwareMiB}}) {
+    for (const auto& [renderer, bound] : {std::pair{"opengl", kPeakGlMiB}, std::pair{"gles2", kPeakGlMiB},
+                                          std::pair{"software", kPeakSoftwareMiB}}) {
         double worst = 0;
         for (int r = 0; r < std::max(1, options.rounds / 2); ++r) {
             const ChildRun run = runChild(

@@ -1,8 +1,10 @@
 // Start-up: splashkin-headless from its start to its first state line, against a bare program
-// that decodes the title's pictures; and with the first frame drawn on OpenGL, against a bare
-// program that makes an OpenGL renderer, decodes the same pictures and draws each once.
+// that decodes the title's pictures; and with the first frame drawn on OpenGL (SDL's renderer,
+// then the GL ES 2 one), against a bare program that makes SDL's OpenGL renderer, decodes the
+// same pictures and draws each once.
 
 #include <cstdio>
+#include <string>
 
 #include "GameRun.h"
 #include "Goals.h"
@@ -56,9 +58,12 @@ void startupGoals(const Options&) {
 
     report("start-to-first-state", startSideBySide(decodeOnly, {{"SPLASHKIN_DRAW_FRAMES", ""}}, "state\n"),
            "bare decode of the title's pictures");
-    report("start-to-first-frame-opengl",
-           startSideBySide(withGl, {{"SPLASHKIN_DRAW_FRAMES", "1"}, {"SPLASHKIN_RENDERER", "opengl"}}, "wait 0.01\nstate\n"),
-           "bare OpenGL renderer, decode and one draw of each");
+    for (const char* renderer : {"opengl", "gles2"}) {
+        report((std::string("start-to-first-frame-") + renderer).c_str(),
+               startSideBySide(withGl, {{"SPLASHKIN_DRAW_FRAMES", "1"}, {"SPLASHKIN_RENDERER", renderer}},
+                               "wait 0.01\nstate\n"),
+               "bare OpenGL renderer, decode and one draw of each");
+    }
 }
 
 }  // namespace goals

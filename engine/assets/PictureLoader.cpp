@@ -112,7 +112,7 @@ void PictureLoader::work() {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return !queue_.empty(); });
             job = std::move(queue_.front());
-            queue_.erase(queue_.begin());
+            queue_.pop_front();
         }
         // The queue's was the last reference: whoever asked has let it go.
         if (job.use_count() > 1) job->run();

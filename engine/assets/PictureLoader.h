@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,7 +63,7 @@ private:
     size_t workers_ = 0;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<std::shared_ptr<PictureJob>> queue_;  // oldest first
+    std::deque<std::shared_ptr<PictureJob>> queue_;  // oldest first
 };
 
 }  // namespace engine

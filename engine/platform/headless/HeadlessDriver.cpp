@@ -1,5 +1,7 @@
 #include "engine/platform/headless/HeadlessDriver.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +30,12 @@ int framesFor(double seconds) {
         seconds = HeadlessDriver::kMaxAdvanceSeconds;
     }
     return static_cast<int>(std::ceil(seconds * HeadlessDriver::kFramesPerSecond - 1e-6));
+}
+
+double threadProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -135,6 +143,7 @@ int HeadlessDriver::advance(double seconds) {
 void HeadlessDriver::frame() {
     if (!requireStarted("frame")) return;
     const auto started = std::chrono::steady_clock::now();
+    const double startedProcessor = threadProcessorSeconds();
     Director& director = Director::instance();
     // Game code may draw into render targets of the renderer's context.
     if (offscreen_) offscreen_->makeCurrent();
@@ -151,7 +160,8 @@ void HeadlessDriver::frame() {
         for (unsigned id : device->elapse(kFrameSeconds)) SoundEngine::instance().effectFinished(id);
     ++framesRun_;
     if (frameObserver_)
-        frameObserver_(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        frameObserver_(FrameTime{std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                                 threadProcessorSeconds() - startedProcessor});
 }
 
 // Input --------------------------------------------------------------------------------------

@@ -104,9 +104,14 @@ public:
     unsigned long framesRun() const { return framesRun_; }
     /// Game time: framesRun() / 60 seconds.
     double elapsedSeconds() const { return static_cast<double>(framesRun_) / kFramesPerSecond; }
-    /// Called after every frame with the real seconds the frame took on this thread (update and
-    /// drawing); benchmarks time frames through it. Empty: none.
-    using FrameObserver = std::function<void(double seconds)>;
+    /// What a frame took on this thread (update and drawing): real seconds, and processor
+    /// seconds (without what the machine's other work took from it).
+    struct FrameTime {
+        double seconds = 0;
+        double processorSeconds = 0;
+    };
+    /// Called after every frame with its time; benchmarks time frames through it. Empty: none.
+    using FrameObserver = std::function<void(const FrameTime&)>;
     void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
 
     // Input ----------------------------------------------------------------------------------------
