@@ -88,8 +88,9 @@ void runFrame(Director& director, Renderer& renderer, float dt);
 /// $GALLIUM_DRIVER). Automatic then means Software (OffscreenRenderer).
 bool glWouldBeSoftwareRasterizer();
 /// Before a GL driver starts on a machine without a GPU: unless $LP_NUM_THREADS says otherwise,
-/// Mesa's rasteriser gets at most four threads. With one a core (its default) it stalls whole
-/// frames whenever the machine is busy, and it gains no wall time over four.
+/// Mesa's rasteriser gets at most four threads. Its default is one a core, so that every headless
+/// run (a test, a monkey job) spreads over the whole machine for the same processor time, and
+/// runs side by side crowd each other out.
 void capSoftwareRasteriserThreads();
 
 }  // namespace engine
