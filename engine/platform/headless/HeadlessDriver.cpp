@@ -10,7 +10,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/services/NotificationCenter.h"
 
 namespace engine {
@@ -70,7 +70,7 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     if (!SoundEngine::instance().recordingDevice()) SoundEngine::instance().setDevice(nullptr);
     if (!JavaSide::recordingBackend()) JavaSide::setBackend(nullptr);
     if (!Application::recordingBackend()) Application::setBackend(nullptr);
-    SdlTextRasterizer::installForNodes();
+    FreeTypeTextRasterizer::installForNodes();
     OffscreenCanvas::installForNodes();
 
     view_ = std::make_unique<View>(frameSizePixels);

@@ -16,7 +16,7 @@
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/services/JavaSide.h"
 #include "engine/services/SoundEngine.h"
 
@@ -126,7 +126,7 @@ bool DesktopPlatform::open() {
         return false;
     }
     videoInit_ = true;
-    SdlTextRasterizer::installForNodes();
+    FreeTypeTextRasterizer::installForNodes();
     OffscreenCanvas::installForNodes();
     clockStart_ = SDL_GetPerformanceCounter();
 
