@@ -173,13 +173,17 @@ bool FileUtils::writeWritableFile(const std::string& name, const void* data, siz
     if (path.empty()) return false;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    return writeFileAtomically(path, data, size);
+    if (!writeFileAtomically(path, data, size)) return false;
+    if (writtenObserver_) writtenObserver_(path);
+    return true;
 }
 
 bool FileUtils::removeWritableFile(const std::string& name) const {
     std::string path = writablePathForFilename(name);
     if (path.empty()) return false;
-    return ::unlink(path.c_str()) == 0;
+    if (::unlink(path.c_str()) != 0) return false;
+    if (writtenObserver_) writtenObserver_(path);
+    return true;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {

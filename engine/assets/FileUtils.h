@@ -2,8 +2,10 @@
 // Files by bare name: the read-only asset directory and the game's writable directory.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -58,6 +60,11 @@ public:
         return writeWritableFile(name, text.data(), text.size());
     }
     bool removeWritableFile(const std::string& name) const;
+    /// Told the full path of each file writeWritableFile wrote or removeWritableFile removed (a
+    /// platform whose writable folder lives in memory saves what must outlive the page). Null:
+    /// nobody. Configuration, like the directories.
+    using WrittenObserver = std::function<void(const std::string& fullPath)>;
+    void setWrittenObserver(WrittenObserver observer) { writtenObserver_ = std::move(observer); }
 
     /// Writes path + ".tmp", flushes it to disk, then renames it over path (and syncs the
     /// directory), so a crash or a failed write never leaves a half-written file behind.
@@ -71,6 +78,7 @@ private:
     FileUtils();
     std::string assetDir_;
     std::string writableDir_;
+    WrittenObserver writtenObserver_;
 };
 
 }  // namespace engine

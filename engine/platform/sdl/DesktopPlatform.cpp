@@ -221,7 +221,7 @@ void DesktopPlatform::close() {
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
     videoInit_ = false;
-    screenFingers_.clear();
+    screenFingers_.liftAll();
     mouse_.clear();
     focused_ = true;
     minimized_ = inBackground_ = false;
@@ -469,56 +469,33 @@ void DesktopPlatform::handleFinger(const SDL_Event& event) {
     if (f.windowID != 0 && f.windowID != windowId()) return;
     const Size frame = view_->frameSize();
     const Vec2 p{std::clamp(f.x, 0.0f, 1.0f) * frame.width, std::clamp(f.y, 0.0f, 1.0f) * frame.height};
-    const auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
-    auto it = screenFingers_.find(key);
+    const ScreenFingers::Key key{static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId)};
     if (event.type == SDL_FINGERMOTION) {
         // Like a device, one move event carries every finger down; moves polled together are sent
         // as one, at the end of the poll or before the next finger goes down or up.
-        if (it == screenFingers_.end()) return;
-        it->second.last = p;
-        screenFingersMoved_ = true;
+        if (screenFingers_.move(key, p)) screenFingersMoved_ = true;
         return;
     }
     flushScreenFingerMoves();
     if (event.type == SDL_FINGERDOWN) {
-        if (it != screenFingers_.end()) return;
-        // The lowest id not in use, so ids stay small however many touches come and go.
-        int id = kFirstScreenFinger;
-        auto used = [&](int candidate) {
-            return std::any_of(screenFingers_.begin(), screenFingers_.end(),
-                               [&](const auto& entry) { return entry.second.id == candidate; });
-        };
-        while (used(id)) ++id;
-        screenFingers_[key] = ScreenFinger{id, p};
-        touches(TouchPhase::Began, {{id, p}});
+        if (auto id = screenFingers_.down(key, p)) touches(TouchPhase::Began, {{*id, p}});
         return;
     }
-    if (it == screenFingers_.end()) return;
-    it->second.last = p;
-    touches(TouchPhase::Ended, {{it->second.id, p}});
-    screenFingers_.erase(it);
-}
-
-std::vector<std::pair<int, Vec2>> DesktopPlatform::screenFingersDown() const {
-    std::vector<std::pair<int, Vec2>> fingers;
-    for (const auto& [k, finger] : screenFingers_) fingers.emplace_back(finger.id, finger.last);
-    std::sort(fingers.begin(), fingers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return fingers;
+    if (auto lifted = screenFingers_.up(key, p)) touches(TouchPhase::Ended, {*lifted});
 }
 
 void DesktopPlatform::flushScreenFingerMoves() {
     if (!screenFingersMoved_) return;
     screenFingersMoved_ = false;
-    touches(TouchPhase::Moved, screenFingersDown());
+    touches(TouchPhase::Moved, screenFingers_.all());
 }
 
 void DesktopPlatform::cancelAllTouches() {
     if (!view_) return;
     std::vector<std::pair<int, Vec2>> down = mouse_.liftAll();
-    for (const auto& finger : screenFingersDown()) down.push_back(finger);
+    for (const auto& finger : screenFingers_.liftAll()) down.push_back(finger);
     screenFingersMoved_ = false;  // the cancel carries the last places
     touches(TouchPhase::Cancelled, down);
-    screenFingers_.clear();
 }
 
 }  // namespace engine
