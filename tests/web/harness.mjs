@@ -94,13 +94,14 @@ async function emulateSensors(cdp, record) {
 }
 
 /**
- * Opens root's index.html in a phone-sized headless Chromium. Options: artifacts (folder for the
- * screenshots and the console log; created), page (path under root, default ''), viewport
+ * Opens root's index.html in a phone-sized headless Chromium; or, given url instead of root, a
+ * page that a server of the caller's serves. Options: artifacts (folder for the
+ * screenshots and the console log; created), page (path under root or url, default ''), viewport
  * ({ width, height, deviceScaleFactor }), timeoutMs (for waits, default 15000).
  */
-export async function openPhone({ root, artifacts, page: pagePath = '', viewport = PHONE, timeoutMs = 15000 }) {
+export async function openPhone({ root, url: given, artifacts, page: pagePath = '', viewport = PHONE, timeoutMs = 15000 }) {
   fs.mkdirSync(artifacts, { recursive: true });
-  const { server, url: base } = await serveFolder(root);
+  const { server, url: base } = given ? { server: null, url: given } : await serveFolder(root);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'splashkin-chromium-'));
   const args = [
     '--headless=new', '--enable-unsafe-swiftshader',
@@ -116,7 +117,7 @@ export async function openPhone({ root, artifacts, page: pagePath = '', viewport
       ignoreDefaultArgs: ['--user-data-dir'],
     });
   } catch (e) {
-    server.close();
+    server?.close();
     fs.rmSync(profile, { recursive: true, force: true });
     throw e;
   }
@@ -273,7 +274,7 @@ export async function openPhone({ root, artifacts, page: pagePath = '', viewport
 
     async close() {
       await browser.close().catch(() => {});
-      server.close();
+      server?.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };

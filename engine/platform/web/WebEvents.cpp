@@ -88,8 +88,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 }
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
-    // A browser with no sensor sends one event without readings.
-    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
+    // A browser with no sensor sends one event without readings, which arrive as NaN (this
+    // Emscripten leaves supportedFields unset, so the readings themselves tell).
     constexpr double g = WebPlatform::kStandardGravity;
     platformOf(user).accelerate(e->accelerationIncludingGravityX / g, e->accelerationIncludingGravityY / g,
                                 e->accelerationIncludingGravityZ / g, emscripten_get_now() / 1000);

@@ -15,6 +15,7 @@
 #include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Renderer.h"
+#include "engine/nodes/Scene.h"
 #include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/platform/web/WebEvents.h"
 #include "engine/platform/web/WebPage.h"
@@ -150,9 +151,37 @@ Vec2 WebPlatform::cssToFrame(double x, double y) const {
     return {float(x * frame.width / cssSize_.width), float(y * frame.height / cssSize_.height)};
 }
 
+namespace {
+
+/// The edit box a tap at the window point would focus: shown, touchable, under the point.
+const EditBox* editBoxAt(const Node* node, Vec2 point) {
+    if (!node || !node->isVisible()) return nullptr;
+    for (const Node* child : node->children())
+        if (const EditBox* box = editBoxAt(child, point)) return box;
+    const auto* box = dynamic_cast<const EditBox*>(node);
+    if (!box || !box->isTouchEnabled() || !box->isRunning()) return nullptr;
+    const Vec2 p = box->convertToNodeSpace(point);
+    return Rect(Vec2{}, box->contentSize()).containsPoint(p) ? box : nullptr;
+}
+
+int keyboardModeFor(const EditBox* box) {
+    return !box ? 0 : box->inputMode() == EditBoxInputMode::EmailAddress ? 1 : 2;
+}
+
+}  // namespace
+
+void WebPlatform::focusTextFieldFor(Vec2 framePixel) {
+    // Phones show their keyboard only for a field focused while the finger's touch is being
+    // handled, and the box itself takes the focus a frame later: the field goes first.
+    const EditBox* box = view_ ? editBoxAt(Director::instance().runningScene(), view_->convertToGL(framePixel)) : nullptr;
+    const int mode = keyboardModeFor(box);
+    if (!mode || mode == keyboardMode_) return;
+    keyboardMode_ = mode;
+    splashkin_web_text_field(mode);
+}
+
 void WebPlatform::followEditFocus() {
-    const EditBox* box = EditBox::focused();
-    const int mode = !box ? 0 : box->inputMode() == EditBoxInputMode::EmailAddress ? 1 : 2;
+    const int mode = keyboardModeFor(EditBox::focused());
     if (mode == keyboardMode_) return;
     keyboardMode_ = mode;
     splashkin_web_text_field(mode);
@@ -190,6 +219,8 @@ void WebPlatform::screenTouch(TouchPhase phase, const std::vector<std::pair<int6
                 break;
             case TouchPhase::Moved: screen_.move(key, p); break;
             case TouchPhase::Ended:
+                focusTextFieldFor(p);
+                [[fallthrough]];
             case TouchPhase::Cancelled:
                 if (auto lifted = screen_.up(key, p)) sent.push_back(*lifted);
                 break;

@@ -121,6 +121,7 @@ private:
     static void frameThunk(void* self);
     void fitCanvas();
     void followEditFocus();
+    void focusTextFieldFor(Vec2 framePixel);
     void cancelAllTouches();
 
     WebOptions options_;

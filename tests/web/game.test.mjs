@@ -1,0 +1,165 @@
+// The game's page played in headless Chromium as a phone (320 x 480 CSS pixels at density 2, a
+// touch screen, motion sensors), served by the report receiver at /play/ as players get it: the
+// title is the headless runner's picture of the same moment; a touch on Play leads to the phase
+// selection and one on the bath to the bath; a shake opens the feedback form, whose Send stores
+// a report in the receiver; the e-mail address typed there is still the game's after a reload.
+// Every shot, the runner's reference, their difference and the console stay in the artifacts
+// folder, with figures.json (the page's first frame, its frame times by scene).
+//
+// SPLASHKIN_WEB_GAME: the page's folder (build/web/play); SPLASHKIN_HEADLESS: the native headless
+// runner; SPLASHKIN_REPORT_SERVER: the native receiver; SPLASHKIN_WEB_ARTIFACTS: where shots go.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { openPhone } from './harness.mjs';
+import { compareShots } from './images.mjs';
+
+const pageDir = process.env.SPLASHKIN_WEB_GAME;
+const runner = process.env.SPLASHKIN_HEADLESS;
+const receiverProgram = process.env.SPLASHKIN_REPORT_SERVER;
+const artifacts = process.env.SPLASHKIN_WEB_ARTIFACTS;
+for (const [name, value] of Object.entries({ SPLASHKIN_WEB_GAME: pageDir, SPLASHKIN_HEADLESS: runner,
+  SPLASHKIN_REPORT_SERVER: receiverProgram })) {
+  if (!value || !fs.existsSync(value)) throw new Error(`${name} names nothing that exists (${value}); the web preset's ctest sets it`);
+}
+if (!artifacts) throw new Error('set SPLASHKIN_WEB_ARTIFACTS (the web preset\'s ctest does)');
+
+// The moment compared with the headless runner: 6 s of frames of 1/60 s, the light burst upright.
+const TITLE_FRAME = 360;
+// How far the page's title may be from the runner's: WebGL on SwiftShader and the runner's GL
+// filter and round differently at the edges of the pictures, nothing more.
+const MAX_MEAN_DIFFERENCE = 4;    // of 255, over every channel
+const MAX_DIFFERING_SHARE = 0.03; // pixels with a channel more than 48 apart
+const EMAIL = 'kid@example.org';
+
+/** CSS pixels of the 320 x 480 viewport for a design point of the 768 x 1024 canvas (origin bottom left). */
+const css = (x, y) => [x * 320 / 768, 480 - y * 480 / 1024];
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** Starts the receiver on a free port, serving the page at /play/; resolves to { url, stop, reports }. */
+async function startReceiver(store) {
+  const child = spawn(receiverProgram, ['--host', '127.0.0.1', '--port', '0', '--store', store, '--play', pageDir],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  child.stdout.on('data', (d) => { out += d; });
+  child.stderr.on('data', (d) => { out += d; });
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const m = /listening on (http:\/\/[^\s,]+)\/QuorvelService\.asmx/.exec(out);
+    if (m) {
+      return {
+        url: m[1] + '/',
+        output: () => out,
+        stop: () => { child.kill('SIGTERM'); },
+      };
+    }
+    if (child.exitCode !== null || Date.now() > deadline) throw new Error(`the receiver did not start:\n${out}`);
+    await sleep(50);
+  }
+}
+
+describe('the game in a phone-sized browser', () => {
+  let phone, receiver;
+  const store = fs.mkdtempSync(path.join(os.tmpdir(), 'splashkin-web-reports-'));
+  const state = () => phone.page.evaluate(() => window.splashkin.state());
+  const tapDesign = (x, y) => phone.tap(...css(x, y));
+  /** Polls the game's state until the test says it is there (or fails with the last state seen). */
+  async function until(what, check, timeoutMs = 15000) {
+    const deadline = Date.now() + timeoutMs;
+    let last;
+    for (;;) {
+      last = await state();
+      if (last && check(last)) return last;
+      if (Date.now() > deadline) assert.fail(`${what}: not within ${timeoutMs} ms; the game's state: ${JSON.stringify(last)}`);
+      await sleep(50);
+    }
+  }
+
+  before(async () => {
+    fs.rmSync(artifacts, { recursive: true, force: true });
+    receiver = await startReceiver(store);
+    phone = await openPhone({ url: receiver.url, page: `play/?clock=fixed&hold=${TITLE_FRAME}&lang=en`, artifacts });
+    await phone.load();
+  });
+
+  after(async () => {
+    if (phone) {
+      const figures = await state().catch(() => null);
+      if (figures) fs.writeFileSync(path.join(artifacts, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+      await phone.close();
+    }
+    receiver?.stop();
+    fs.rmSync(store, { recursive: true, force: true });
+  });
+
+  test('the title is the headless runner\'s title of the same moment', async () => {
+    await until(`frame ${TITLE_FRAME} of the title`, (s) => s.frame >= TITLE_FRAME && s.scene === 'MainScreen', 30000);
+    const shown = await until('a drawn frame', (s) => s.drawing && s.firstFrameMs > 0);
+    assert.equal(shown.frame, TITLE_FRAME, 'the frames stopped at the moment asked for');
+    const page = await phone.shot('title.png');
+    execFileSync(runner, ['--frame', '640x960', '--lang', 'en', '--out', artifacts],
+      { input: `wait ${TITLE_FRAME / 60}\nshot title-headless.png\n`, stdio: ['pipe', 'ignore', 'pipe'] });
+    const { meanDifference, differingShare } = compareShots(page, path.join(artifacts, 'title-headless.png'),
+      { diffFile: path.join(artifacts, 'title-difference.png') });
+    assert.ok(meanDifference <= MAX_MEAN_DIFFERENCE && differingShare <= MAX_DIFFERING_SHARE,
+      `the page's title is ${meanDifference.toFixed(2)} apart on average, ${(100 * differingShare).toFixed(2)}% of its ` +
+      `pixels visibly, from the runner's (see ${artifacts}/title-difference.png)`);
+    await phone.page.evaluate(() => window.splashkin.holdAt(0));
+  });
+
+  test('a touch on Play leads to the phase selection, and one on the bath to the bath', async () => {
+    await tapDesign(340, 422);
+    await until('the phase selection', (s) => s.scene === 'Level_Selection_Screen');
+    await sleep(1500);  // the fade and the buttons' entrance
+    await phone.shot('phase-selection.png');
+    await tapDesign(225, 555);
+    await until('the bath', (s) => s.scene === 'BathView');
+    await sleep(1500);
+    await phone.shot('bath.png');
+  });
+
+  test('a shake opens the feedback form, and Send stores the report in the receiver', async () => {
+    assert.equal(await phone.shake(), 'motion', 'the shake came from the motion sensor');
+    await until('the feedback form', (s) => s.scene === 'FeedBack' && s.depth === 2);
+    await sleep(600);
+    await phone.shot('feedback.png');
+    await tapDesign(384, 50);   // the text tool opens the text panel
+    await sleep(300);
+    await tapDesign(384, 800);  // the e-mail box: the phone's keyboard comes up for it
+    await until('the e-mail box taking the typing', (s) => s.editing === '');
+    assert.equal(await phone.page.evaluate(() => document.activeElement.id), 'splashkin-text');
+    await phone.page.keyboard.type(EMAIL + 'x');
+    await phone.page.keyboard.press('Backspace');
+    await until('the typed address', (s) => s.editing === EMAIL);
+    await tapDesign(384, 542);  // the text box
+    await phone.page.keyboard.type('The tub overflows & the duck sinks!');
+    await phone.shot('feedback-text.png');
+    await tapDesign(650, 974);  // Send
+    await phone.waitForConsole(/notice: /, { from: phone.console.length - 1, timeout: 15000 });
+    await until('the form closed by the reply', (s) => s.scene !== 'FeedBack', 15000);
+    await phone.shot('feedback-sent.png');
+    assert.match(receiver.output(), /stored/, 'the receiver says it stored the report');
+    const index = await (await fetch(receiver.url)).text();
+    assert.ok(index.includes(EMAIL), 'the receiver lists the report with its e-mail address');
+  });
+
+  test('the e-mail address is the game\'s again after a reload', async () => {
+    const from = await phone.reload();
+    await phone.waitForConsole(/web: canvas/, { from });
+    await until('the title again', (s) => s.scene === 'MainScreen' && s.defaults.EmailAddress === EMAIL);
+    await phone.page.evaluate(() => window.splashkin.holdAt(0));
+    await sleep(1000);
+    await phone.shake();
+    await until('the form again', (s) => s.scene === 'FeedBack');
+    await sleep(600);
+    await tapDesign(384, 50);
+    await sleep(300);
+    await tapDesign(384, 800);
+    await until('the box showing the kept address', (s) => s.editing === EMAIL);
+    const errors = phone.console.filter((l) => l.startsWith('pageerror'));
+    assert.deepEqual(errors, [], 'no error on the page');
+  });
+});
