@@ -10,7 +10,7 @@
 
 namespace engine {
 
-/// Sample rates and channel counts a sound may have, in a file and at the mixer's output.
+/// Sample rates and channel counts a sound may have, in a file and at a decoder's output.
 inline constexpr int64_t kMinSoundRate = 1000;
 inline constexpr int64_t kMaxSoundRate = 384000;
 inline constexpr int64_t kMaxSoundChannels = 8;

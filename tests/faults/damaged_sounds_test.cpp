@@ -1,11 +1,8 @@
-// Damaged sound files played as music and as effects through the desktop's mixer, on SDL's dummy
-// audio driver (no sound card needed): each is named in the log, refused or played as far as it
-// goes, the caller can tell a refusal, and good sounds play on afterwards.
-
-#include <SDL2/SDL_mixer.h>
+// Damaged sound files played as music and as effects through the OpenAL device of every platform,
+// on OpenAL Soft's null output (no sound card needed): each is named in the log, refused or
+// played as far as it goes, the caller can tell a refusal, and good sounds play on afterwards.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +13,6 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,16 +24,17 @@
 #include "support/Polling.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SoundHeader.h"
-#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/services/SoundEngine.h"
 
 namespace {
 
-using testsupport::within;  // the dummy driver plays in real time
+using testsupport::within;  // the null output mixes in real time
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
-using engine::SdlAudioDevice;
+using engine::OpenAlAudioDevice;
 using engine::SoundEngine;
 using Bytes = std::vector<uint8_t>;
 
@@ -173,7 +170,7 @@ const Case kCases[] = {
 class DamagedSoundTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
         EngineTest::SetUp();
         ASSERT_TRUE(scratch_.make("damaged-sounds"));
         for (const char* good : {kGoodMusic, kGoodEffect}) {
@@ -183,13 +180,13 @@ protected:
         }
         previous_ = FileUtils::instance().assetDirectory();
         FileUtils::instance().setAssetDirectory(folder());
-        auto owned = std::make_unique<SdlAudioDevice>();
+        auto owned = std::make_unique<OpenAlAudioDevice>(engine::nativeSoundDecoders());
         device_ = owned.get();
         ASSERT_TRUE(device_->isOpen()) << device_->failure();
         sound().setDevice(std::move(owned));
     }
     void TearDown() override {
-        sound().setDevice(nullptr);  // closes the mixer
+        sound().setDevice(nullptr);  // closes the output
         device_ = nullptr;
         FileUtils::instance().setAssetDirectory(previous_);
         scratch_.remove();
@@ -220,19 +217,19 @@ protected:
                              [&](const std::string& line) { return line.find(file) != std::string::npos; });
     }
 
-    /// The mixer still plays good sounds.
+    /// The device still plays good sounds.
     void expectGoodSoundsPlay() {
         EXPECT_TRUE(sound().playBackgroundMusic(kGoodMusic, true));
         EXPECT_TRUE(device_->isMusicSounding());
         EXPECT_EQ(device_->loadedMusic(), kGoodMusic);
         const unsigned id = sound().playEffect(kGoodEffect, true);
         EXPECT_NE(id, 0u);
-        EXPECT_TRUE(device_->isEffectOnMixer(id));
+        EXPECT_TRUE(device_->isEffectSounding(id));
         sound().stopEffect(id);
         sound().stopBackgroundMusic(true);
     }
 
-    SdlAudioDevice* device_ = nullptr;
+    OpenAlAudioDevice* device_ = nullptr;
     const std::string& folder() const { return scratch_.path(); }
     testsupport::ScratchFolder scratch_;
     std::string previous_;
@@ -253,7 +250,7 @@ TEST_P(DamagedSoundCase, AsAnEffect) {
         EXPECT_FALSE(device_->isEffectLoaded(file));
     } else {
         ASSERT_NE(id, 0u);
-        EXPECT_TRUE(device_->isEffectOnMixer(id));
+        EXPECT_TRUE(device_->isEffectSounding(id));
         EXPECT_GT(device_->effectSeconds(file), 0.0);
     }
 
@@ -357,8 +354,8 @@ TEST_F(DamagedSoundTest, MusicCutPartwayStopsCleanlyWhereTheFileEnds) {
         device_->update();
         return !sound().isBackgroundMusicPlaying();
     }));
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_FALSE(device_->isMusicSounding());
+    EXPECT_EQ(device_->queuedMusicBuffers(), 0);
     sound().rewindBackgroundMusic();  // plays the part that is there again
     EXPECT_TRUE(device_->isMusicSounding());
     expectGoodSoundsPlay();
@@ -374,14 +371,21 @@ TEST_F(DamagedSoundTest, MusicWithGarbageInTheMiddleLoopsOnAndStops) {
 
     ASSERT_TRUE(sound().playBackgroundMusic("GarbledMiddle.ogg", true));
     EXPECT_EQ(mentions("GarbledMiddle.ogg"), 1);
-    // Long enough to go through the garbage at least once, looping.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    device_->update();
+    // Frames long enough for the decoder to go through the garbage (it runs ahead of what is
+    // heard by the music's queue); the track plays on.
+    bool gap = false;
+    within(3.5, [&] {
+        device_->update();
+        gap = gap || !device_->isMusicSounding();
+        return false;
+    });
+    EXPECT_FALSE(gap);
     EXPECT_TRUE(sound().isBackgroundMusicPlaying());
     sound().pauseBackgroundMusic();
     sound().resumeBackgroundMusic();
     sound().stopBackgroundMusic(true);
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_FALSE(device_->isMusicSounding());
+    EXPECT_EQ(device_->queuedMusicBuffers(), 0);
     expectGoodSoundsPlay();
 }
 

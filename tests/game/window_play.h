@@ -35,7 +35,7 @@ protected:
         xvfb_ = nullptr;
     }
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
         Base::SetUp();
         if (!xvfb_) GTEST_SKIP() << "no Xvfb on the PATH: the window cannot be opened here";
         ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();

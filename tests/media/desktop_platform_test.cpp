@@ -19,7 +19,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
-#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/services/Application.h"
 #include "engine/services/SoundEngine.h"
@@ -214,7 +214,7 @@ protected:
         xvfb_ = nullptr;
     }
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
         EngineTest::SetUp();
         ASSERT_TRUE(xvfb_ && xvfb_->ok()) << (xvfb_ ? xvfb_->error() : "no X server");
         options_.frameSize = {320, 480};
@@ -672,7 +672,7 @@ TEST_F(DesktopPlatformTest, FocusLossAndMinimisingAreTheBackground) {
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 
-TEST_F(DesktopPlatformTest, SoundGoesThroughTheMixerAndPausesInTheBackground) {
+TEST_F(DesktopPlatformTest, SoundGoesThroughOpenAlAndPausesInTheBackground) {
     options_.sound = true;
     probe_.music = true;
     run({
@@ -689,17 +689,17 @@ TEST_F(DesktopPlatformTest, SoundGoesThroughTheMixerAndPausesInTheBackground) {
             EXPECT_TRUE(p.audioDevice()->isEffectLoaded("Shower.m4a"));
         },
     });
-    EXPECT_EQ(SoundEngine::instance().recordingDevice() != nullptr, true) << "the mixer outlived the run";
+    EXPECT_EQ(SoundEngine::instance().recordingDevice() != nullptr, true) << "the sound device outlived the run";
 }
 
 TEST_F(DesktopPlatformTest, WithoutASoundCardTheGameRunsSilently) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    options_.soundOutput = "no-such-output";
     options_.sound = true;
     probe_.music = true;
     run({
         [&](DesktopPlatform& p) {
             EXPECT_EQ(p.audioDevice(), nullptr);
-            auto* silent = dynamic_cast<SdlAudioDevice*>(&SoundEngine::instance().device());
+            auto* silent = dynamic_cast<OpenAlAudioDevice*>(&SoundEngine::instance().device());
             ASSERT_NE(silent, nullptr) << "calls would pile up unread in a recording device";
             EXPECT_FALSE(silent->isOpen());
             EXPECT_FALSE(silent->failure().empty());

@@ -1,8 +1,7 @@
-// Sound through the mixer: SDL's dummy audio driver stands in for a sound card, so every call
-// reaches a real mixer device that plays in real time without making a noise.
+// Sound through OpenAL: OpenAL Soft's null output stands in for a sound card, so every call
+// reaches a real OpenAL device that mixes in real time without making a noise.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,17 +20,23 @@
 #include "engine/EngineTest.h"
 #include "support/Polling.h"
 #include "engine/assets/FileUtils.h"
-#include "engine/platform/sdl/AudioDecoder.h"
-#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/assets/SoundHeader.h"
+#include "engine/platform/ffmpeg/AudioDecoder.h"
+#include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
+#include "engine/platform/openal/SoundFiles.h"
+#include "engine/platform/openal/StreamedMusic.h"
+#include "engine/platform/openal/VorbisDecoder.h"
 #include "engine/services/SoundEngine.h"
 
 namespace {
 
-using testsupport::within;  // the dummy driver plays in real time
+using testsupport::within;  // the null output mixes in real time
 
 using engine::AudioDecoder;
-using engine::SdlAudioDevice;
+using engine::OpenAlAudioDevice;
 using engine::SoundEngine;
+using engine::StreamedMusic;
 
 const std::string kAssets = SPLASHKIN_DEFAULT_ASSET_DIR;
 
@@ -39,10 +44,12 @@ bool contains(const std::vector<unsigned>& ids, unsigned id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
 class SoundDevice : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
         EngineTest::SetUp();
         previousAssets_ = engine::FileUtils::instance().assetDirectory();
         engine::FileUtils::instance().setAssetDirectory(kAssets);
@@ -52,149 +59,200 @@ protected:
         EngineTest::TearDown();
         engine::FileUtils::instance().setAssetDirectory(previousAssets_);
     }
+    static std::unique_ptr<OpenAlAudioDevice> makeDevice() {
+        return std::make_unique<OpenAlAudioDevice>(engine::nativeSoundDecoders());
+    }
     std::string previousAssets_;
 };
 
-TEST_F(SoundDevice, OpensTheMixerUnderTheDummyDriver) {
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
-    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-    EXPECT_GT(device.sampleRate(), 0);
-    EXPECT_GE(device.outputChannels(), 1);
-    EXPECT_GE(device.allocatedChannels(), 1);
+TEST_F(SoundDevice, OpensTheNullOutput) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen()) << device->failure();
+    EXPECT_EQ(device->outputName(), "No Output");
+    EXPECT_GT(device->outputRate(), 0);
+    EXPECT_EQ(device->failure(), "");
 }
 
+// Music ----------------------------------------------------------------------------------------
+
 TEST_F(SoundDevice, MusicLoopsPausesResumesRewindsAndStops) {
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
-    device.setMusicVolume(0.5f);
-    device.playMusic("BGM.ogg", true);
-    EXPECT_EQ(device.loadedMusic(), "BGM.ogg");
-    EXPECT_TRUE(device.isMusicSounding());
-    EXPECT_EQ(device.musicVolume(), 64);
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    device->setMusicVolume(0.5f);
+    ASSERT_TRUE(device->playMusic("BGM.ogg", true));
+    EXPECT_EQ(device->loadedMusic(), "BGM.ogg");
+    EXPECT_TRUE(device->isMusicSounding());
+    EXPECT_FLOAT_EQ(device->musicGain(), 0.5f);
+    EXPECT_EQ(device->queuedMusicBuffers(), StreamedMusic::kBuffers) << "an 8 s track fills the whole queue";
 
-    device.pauseMusic();
-    EXPECT_FALSE(device.isMusicSounding());
-    EXPECT_EQ(Mix_PausedMusic(), 1);
-    device.resumeMusic();
-    EXPECT_TRUE(device.isMusicSounding());
+    device->pauseMusic();
+    EXPECT_FALSE(device->isMusicSounding());
+    EXPECT_TRUE(device->isMusicHeld());
+    device->resumeMusic();
+    EXPECT_TRUE(device->isMusicSounding());
 
-    device.stopMusic(false);  // keeps the track loaded
-    EXPECT_FALSE(device.isMusicSounding());
-    EXPECT_EQ(device.loadedMusic(), "BGM.ogg");
-    device.rewindMusic();
-    EXPECT_TRUE(device.isMusicSounding());
+    device->stopMusic(false);  // keeps the track loaded
+    EXPECT_FALSE(device->isMusicSounding());
+    EXPECT_FALSE(device->isMusicHeld());
+    EXPECT_EQ(device->loadedMusic(), "BGM.ogg");
+    device->rewindMusic();
+    EXPECT_TRUE(device->isMusicSounding());
 
-    device.setMusicVolume(0);
-    EXPECT_EQ(device.musicVolume(), 0);
-    device.stopMusic(true);
-    EXPECT_FALSE(device.isMusicSounding());
-    EXPECT_EQ(device.loadedMusic(), "");
-    EXPECT_FALSE(device.collectFinished().music) << "a stop is no natural end";
+    device->setMusicVolume(0);
+    EXPECT_FLOAT_EQ(device->musicGain(), 0.0f);
+    device->setMusicVolume(std::nanf(""));
+    EXPECT_FLOAT_EQ(device->musicGain(), 0.0f) << "a bad volume is silence";
+    device->setMusicVolume(7);
+    EXPECT_FLOAT_EQ(device->musicGain(), 1.0f);
+    device->stopMusic(true);
+    EXPECT_FALSE(device->isMusicSounding());
+    EXPECT_EQ(device->loadedMusic(), "");
+    EXPECT_EQ(device->queuedMusicBuffers(), 0);
+    EXPECT_FALSE(device->collectFinished().music) << "a stop is no natural end";
 }
 
 TEST_F(SoundDevice, MusicPlayedOnceReportsItsEndAndLoopedMusicDoesNot) {
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
-    device.playMusic("Soap.ogg", false);  // a short sound as a track
-    ASSERT_TRUE(device.isMusicSounding());
-    EXPECT_TRUE(within(10, [&] { return device.collectFinished().music; }));
-    EXPECT_FALSE(device.isMusicSounding());
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    device->playMusic("Soap.ogg", false);  // a short sound (1 s) as a track
+    ASSERT_TRUE(device->isMusicSounding());
+    EXPECT_TRUE(within(10, [&] { return device->collectFinished().music; }));
+    EXPECT_FALSE(device->isMusicSounding());
+    EXPECT_FALSE(device->collectFinished().music) << "the end is told once";
 
-    device.playMusic("Soap.ogg", true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(device.collectFinished().music);
-    EXPECT_TRUE(device.isMusicSounding());
+    device->playMusic("Soap.ogg", true);
+    EXPECT_FALSE(within(2.5, [&] { return device->collectFinished().music; }));
+    EXPECT_TRUE(device->isMusicSounding()) << "past its end the looping track goes on";
 }
 
-TEST_F(SoundDevice, EffectsPlayPauseResumeStopOnTheirOwnChannels) {
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
-    device.playEffect(7, "Soap.ogg", true, 0.5f);
-    device.playEffect(8, "Partical.ogg", true, 1.0f);
-    ASSERT_TRUE(device.isEffectOnMixer(7));
-    ASSERT_TRUE(device.isEffectOnMixer(8));
-    EXPECT_NE(device.channelOf(7), device.channelOf(8));
-    EXPECT_EQ(device.channelVolume(7), 64);
-    EXPECT_EQ(device.channelVolume(8), 128);
+TEST_F(SoundDevice, MusicIsRefilledFrameAfterFrameLongerThanItsQueueHolds) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    ASSERT_TRUE(device->playMusic("BGM.ogg", false));
+    const double queued = StreamedMusic::kBuffers * StreamedMusic::kBufferSeconds;
+    // Frames of 10 ms for one and a half queues: never a gap.
+    bool gap = false;
+    within(queued * 1.5, [&] {
+        device->collectFinished();
+        gap = gap || !device->isMusicSounding();
+        return false;
+    });
+    EXPECT_FALSE(gap);
+    EXPECT_EQ(device->queuedMusicBuffers(), StreamedMusic::kBuffers);
+}
 
-    device.pauseEffect(7);
-    EXPECT_EQ(Mix_Paused(device.channelOf(7)), 1);
-    EXPECT_EQ(Mix_Paused(device.channelOf(8)), 0);
-    device.resumeEffect(7);
-    EXPECT_EQ(Mix_Paused(device.channelOf(7)), 0);
+TEST_F(SoundDevice, StarvedMusicGoesOnAtTheNextFrame) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    ASSERT_TRUE(device->playMusic("BGM.ogg", true));
+    // No frame for longer than the queue lasts (a debugger, a stalled thread).
+    sleepFor(StreamedMusic::kBuffers * StreamedMusic::kBufferSeconds + 0.5);
+    EXPECT_FALSE(device->isMusicSounding()) << "the queue ran dry";
+    EXPECT_FALSE(device->collectFinished().music) << "a starved track has not ended";
+    EXPECT_TRUE(device->isMusicSounding());
+    EXPECT_EQ(device->queuedMusicBuffers(), StreamedMusic::kBuffers);
+}
 
-    device.setEffectsVolume(0.25f);  // reaches the effects already sounding
-    EXPECT_EQ(device.channelVolume(7), 32);
-    EXPECT_EQ(device.channelVolume(8), 32);
+// Effects --------------------------------------------------------------------------------------
 
-    const int channel = device.channelOf(7);
-    device.stopEffect(7);
-    EXPECT_EQ(device.channelOf(7), -1);
-    EXPECT_EQ(Mix_Playing(channel), 0);
-    EXPECT_TRUE(device.isEffectOnMixer(8));
-    EXPECT_FALSE(contains(device.collectFinished().effects, 7)) << "a stop is no natural end";
+TEST_F(SoundDevice, EffectsPlayPauseResumeStopOnTheirOwnSources) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    ASSERT_TRUE(device->playEffect(7, "Soap.ogg", true, 0.5f));
+    ASSERT_TRUE(device->playEffect(8, "Partical.ogg", true, 1.0f));
+    ASSERT_TRUE(device->isEffectSounding(7));
+    ASSERT_TRUE(device->isEffectSounding(8));
+    EXPECT_NE(device->sourceOf(7), device->sourceOf(8));
+    EXPECT_FLOAT_EQ(device->effectGain(7), 0.5f);
+    EXPECT_FLOAT_EQ(device->effectGain(8), 1.0f);
+
+    device->pauseEffect(7);
+    EXPECT_TRUE(device->isEffectHeld(7));
+    EXPECT_TRUE(device->isEffectSounding(8));
+    device->resumeEffect(7);
+    EXPECT_TRUE(device->isEffectSounding(7));
+
+    device->setEffectsVolume(0.25f);  // reaches the effects already sounding
+    EXPECT_FLOAT_EQ(device->effectGain(7), 0.25f);
+    EXPECT_FLOAT_EQ(device->effectGain(8), 0.25f);
+
+    const ALuint source = device->sourceOf(7);
+    device->stopEffect(7);
+    EXPECT_FALSE(device->tracksEffect(7));
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED);
+    EXPECT_TRUE(device->isEffectSounding(8));
+    EXPECT_FALSE(contains(device->collectFinished().effects, 7)) << "a stop is no natural end";
 }
 
 TEST_F(SoundDevice, OneShotEffectsReportTheirEndLoopsAndPausedOnesDoNot) {
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
-    device.preloadEffect("Partical2.ogg");
-    const double length = device.effectSeconds("Partical2.ogg");
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    device->preloadEffect("Partical2.ogg");
+    const double length = device->effectSeconds("Partical2.ogg");
     ASSERT_GT(length, 0.05);
     ASSERT_LT(length, 3.0);
 
-    device.playEffect(1, "Partical2.ogg", false, 1);
-    device.playEffect(2, "Partical2.ogg", true, 1);
-    device.playEffect(3, "Partical2.ogg", false, 1);
-    device.pauseEffect(3);
+    device->playEffect(1, "Partical2.ogg", false, 1);
+    device->playEffect(2, "Partical2.ogg", true, 1);
+    device->playEffect(3, "Partical2.ogg", false, 1);
+    device->pauseEffect(3);
     std::vector<unsigned> finished;
     EXPECT_TRUE(within(length + 5, [&] {
-        for (unsigned id : device.collectFinished().effects) finished.push_back(id);
+        for (unsigned id : device->collectFinished().effects) finished.push_back(id);
         return contains(finished, 1);
     }));
-    std::this_thread::sleep_for(std::chrono::duration<double>(length));
-    for (unsigned id : device.collectFinished().effects) finished.push_back(id);
+    sleepFor(length);
+    for (unsigned id : device->collectFinished().effects) finished.push_back(id);
     EXPECT_FALSE(contains(finished, 2));
     EXPECT_FALSE(contains(finished, 3));
-    EXPECT_TRUE(device.isEffectOnMixer(2));
-    EXPECT_EQ(device.channelOf(1), -1);
+    EXPECT_TRUE(device->isEffectSounding(2));
+    EXPECT_FALSE(device->tracksEffect(1));
 }
 
-TEST_F(SoundDevice, ManyEffectsAtOnceGetMoreChannelsUpToTheLimit) {
-    SdlAudioDevice device(SdlAudioDevice::Options{44100, 2, 2});
-    ASSERT_TRUE(device.isOpen());
-    for (unsigned id = 1; id <= 40; ++id) device.playEffect(id, "Soap.ogg", true, 1);
-    EXPECT_GE(device.allocatedChannels(), 40);
-    for (unsigned id = 1; id <= 40; ++id) EXPECT_TRUE(device.isEffectOnMixer(id)) << id;
+TEST_F(SoundDevice, ManyEffectsAtOnceGetMoreSourcesUpToTheLimit) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    for (unsigned id = 1; id <= 40; ++id) device->playEffect(id, "Soap.ogg", true, 1);
+    EXPECT_EQ(device->effectSources(), 40);
+    for (unsigned id = 1; id <= 40; ++id) EXPECT_TRUE(device->isEffectSounding(id)) << id;
 
-    for (unsigned id = 41; id <= 300; ++id) device.playEffect(id, "Soap.ogg", true, 1);
-    EXPECT_EQ(device.allocatedChannels(), SdlAudioDevice::kMaxMixChannels);
+    for (unsigned id = 41; id <= 300; ++id) device->playEffect(id, "Soap.ogg", true, 1);
+    EXPECT_EQ(device->effectSources(), OpenAlAudioDevice::kMaxEffectSources);
     EXPECT_TRUE(logContains("effects sound already"));
-    EXPECT_EQ(device.channelOf(300), -1);
+    EXPECT_TRUE(device->isEffectSounding(OpenAlAudioDevice::kMaxEffectSources));
+    EXPECT_FALSE(device->tracksEffect(300));
+    EXPECT_TRUE(device->playMusic("BGM.ogg", true)) << "the music keeps a source of its own";
+    EXPECT_TRUE(device->isMusicSounding());
+
+    device->stopEffect(5);  // a source comes free
+    EXPECT_TRUE(device->playEffect(301, "Soap.ogg", false, 1));
+    EXPECT_TRUE(device->isEffectSounding(301));
 }
 
 TEST_F(SoundDevice, UnloadingAnEffectStopsItAndLoadsAgainOnNextUse) {
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
-    device.playEffect(4, "Soap.ogg", true, 1);
-    const int channel = device.channelOf(4);
-    ASSERT_TRUE(device.isEffectLoaded("Soap.ogg"));
-    device.unloadEffect("Soap.ogg");
-    EXPECT_FALSE(device.isEffectLoaded("Soap.ogg"));
-    EXPECT_EQ(device.channelOf(4), -1);
-    EXPECT_EQ(Mix_Playing(channel), 0);
-    device.playEffect(5, "Soap.ogg", false, 1);
-    EXPECT_TRUE(device.isEffectOnMixer(5));
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    device->playEffect(4, "Soap.ogg", true, 1);
+    device->playEffect(6, "Partical2.ogg", false, 1);
+    ASSERT_TRUE(device->isEffectLoaded("Soap.ogg"));
+    device->unloadEffect("Soap.ogg");
+    EXPECT_FALSE(device->isEffectLoaded("Soap.ogg"));
+    EXPECT_FALSE(device->tracksEffect(4));
+    EXPECT_TRUE(device->isEffectSounding(6)) << "another file's effect plays on";
+    EXPECT_FALSE(contains(device->collectFinished().effects, 4)) << "an unload is no natural end";
+    device->playEffect(5, "Soap.ogg", false, 1);
+    EXPECT_TRUE(device->isEffectSounding(5));
 }
 
-TEST_F(SoundDevice, TheM4aEffectIsDecodedIntoAMixerChunk) {
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
-    device.playEffect(9, "Shower.m4a", false, 1);
-    ASSERT_TRUE(device.isEffectLoaded("Shower.m4a"));
-    EXPECT_NEAR(device.effectSeconds("Shower.m4a"), 1.5, 0.1);
-    EXPECT_TRUE(device.isEffectOnMixer(9));
+TEST_F(SoundDevice, TheM4aEffectIsDecodedByFfmpegIntoABuffer) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    device->playEffect(9, "Shower.m4a", false, 1);
+    ASSERT_TRUE(device->isEffectLoaded("Shower.m4a"));
+    EXPECT_NEAR(device->effectSeconds("Shower.m4a"), 1.5, 0.1);
+    EXPECT_TRUE(device->isEffectSounding(9));
 }
 
 TEST_F(SoundDevice, MissingAndBrokenFilesAreLoggedOnceAndPlayNothing) {
@@ -203,29 +261,29 @@ TEST_F(SoundDevice, MissingAndBrokenFilesAreLoggedOnceAndPlayNothing) {
     engine::FileUtils::writeFileAtomically(dir + "Broken.ogg", "OggS not really", 15);
     engine::FileUtils::instance().setAssetDirectory(dir);
 
-    SdlAudioDevice device;
-    ASSERT_TRUE(device.isOpen());
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
     for (const char* file : {"NoSuchSound.ogg", "Broken.ogg"}) {
         logs_.clear();
-        device.playEffect(1, file, false, 1);
-        device.playEffect(2, file, true, 1);
-        device.preloadEffect(file);
-        EXPECT_EQ(device.channelOf(1), -1) << file;
-        EXPECT_EQ(device.channelOf(2), -1) << file;
-        EXPECT_FALSE(device.isEffectLoaded(file)) << file;
+        EXPECT_FALSE(device->playEffect(1, file, false, 1)) << file;
+        EXPECT_FALSE(device->playEffect(2, file, true, 1)) << file;
+        device->preloadEffect(file);
+        EXPECT_FALSE(device->tracksEffect(1)) << file;
+        EXPECT_FALSE(device->tracksEffect(2)) << file;
+        EXPECT_FALSE(device->isEffectLoaded(file)) << file;
         const auto mentions = std::count_if(logs_.begin(), logs_.end(), [&](const std::string& line) {
             return line.find(file) != std::string::npos;
         });
         EXPECT_EQ(mentions, 1) << file;
     }
-    device.playMusic("Broken.ogg", true);
-    EXPECT_FALSE(device.isMusicSounding());
-    EXPECT_EQ(device.loadedMusic(), "");
+    EXPECT_FALSE(device->playMusic("Broken.ogg", true));
+    EXPECT_FALSE(device->isMusicSounding());
+    EXPECT_EQ(device->loadedMusic(), "");
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(SoundDevice, AFailedEffectLoadLeavesNothingBehind) {
-    // Each is refused by the mixer's loader on a different path; every one must close its reader.
+    // Each is refused on a different path (by its header, by Vorbis, by FFmpeg).
     const std::string dir = testing::TempDir() + "sound_device_leak/";
     std::filesystem::create_directories(dir);
     const std::pair<const char*, std::string> files[] = {
@@ -239,13 +297,14 @@ TEST_F(SoundDevice, AFailedEffectLoadLeavesNothingBehind) {
     for (const auto& [name, bytes] : files) engine::FileUtils::writeFileAtomically(dir + name, bytes.data(), bytes.size());
     engine::FileUtils::instance().setAssetDirectory(dir);
     {
-        SdlAudioDevice device;
-        ASSERT_TRUE(device.isOpen());
+        auto device = makeDevice();
+        ASSERT_TRUE(device->isOpen());
         for (const auto& [name, bytes] : files) {
             logs_.clear();
-            device.preloadEffect(name);
-            EXPECT_FALSE(device.isEffectLoaded(name)) << name;
+            device->preloadEffect(name);
+            EXPECT_FALSE(device->isEffectLoaded(name)) << name;
             EXPECT_TRUE(logContains(name)) << name;
+            EXPECT_FALSE(device->playMusic(name, false)) << name;
         }
     }
 #if defined(__SANITIZE_ADDRESS__)
@@ -255,56 +314,120 @@ TEST_F(SoundDevice, AFailedEffectLoadLeavesNothingBehind) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(SoundDevice, WithoutAnyDeviceEveryCallDoesNothing) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SdlAudioDevice device;
+// The host's background -------------------------------------------------------------------------
+
+TEST_F(SoundDevice, SuspensionHoldsEverySoundAndKeepsTheGamesOwnPauses) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    device->playMusic("BGM.ogg", true);
+    device->playEffect(1, "Soap.ogg", true, 1);
+    device->playEffect(2, "Partical.ogg", true, 1);
+    device->pauseEffect(2);  // the game's own pause
+
+    device->suspendOutput();
+    EXPECT_TRUE(device->isSuspended());
+    EXPECT_TRUE(device->isMusicHeld());
+    EXPECT_TRUE(device->isEffectHeld(1));
+    EXPECT_TRUE(device->isEffectHeld(2));
+    // What the game asks for in the background waits for the foreground.
+    EXPECT_TRUE(device->playEffect(3, "Soap.ogg", true, 1));
+    EXPECT_TRUE(device->isEffectHeld(3));
+    device->resumeEffect(2);
+    EXPECT_TRUE(device->isEffectHeld(2)) << "a resume in the background waits too";
+    device->pauseEffect(1);
+    device->rewindMusic();
+    EXPECT_TRUE(device->isMusicHeld());
+    device->pauseMusic();
+    EXPECT_TRUE(within(0.3, [&] { return !device->collectFinished().music && device->isMusicHeld(); }));
+
+    device->resumeOutput();
+    EXPECT_FALSE(device->isSuspended());
+    EXPECT_TRUE(device->isMusicHeld()) << "the game paused the music meanwhile";
+    EXPECT_TRUE(device->isEffectHeld(1)) << "the game paused this effect meanwhile";
+    EXPECT_TRUE(device->isEffectSounding(2));
+    EXPECT_TRUE(device->isEffectSounding(3));
+    device->resumeMusic();
+    EXPECT_TRUE(device->isMusicSounding());
+}
+
+TEST_F(SoundDevice, AOneShotEffectHeldInTheBackgroundFinishesOnlyAfterIt) {
+    auto device = makeDevice();
+    ASSERT_TRUE(device->isOpen());
+    device->preloadEffect("Partical2.ogg");
+    const double length = device->effectSeconds("Partical2.ogg");
+    device->playEffect(1, "Partical2.ogg", false, 1);
+    device->suspendOutput();
+    device->playEffect(2, "Partical2.ogg", false, 1);
+    std::vector<unsigned> finished;
+    within(length + 0.5, [&] {
+        for (unsigned id : device->collectFinished().effects) finished.push_back(id);
+        return false;
+    });
+    EXPECT_TRUE(finished.empty()) << "held effects have not ended";
+    device->resumeOutput();
+    EXPECT_TRUE(device->isEffectSounding(1));
+    EXPECT_TRUE(device->isEffectSounding(2));
+    EXPECT_TRUE(within(length + 5, [&] {
+        for (unsigned id : device->collectFinished().effects) finished.push_back(id);
+        return contains(finished, 1) && contains(finished, 2);
+    }));
+}
+
+// Without an output, and with two devices ------------------------------------------------------
+
+TEST_F(SoundDevice, WithoutAnOutputEveryCallDoesNothing) {
+    OpenAlAudioDevice device(engine::nativeSoundDecoders(), "no-such-output");
     EXPECT_FALSE(device.isOpen());
-    EXPECT_NE(device.failure().find("no-such-driver"), std::string::npos) << device.failure();
-    device.preloadMusic("BGM.ogg");
-    device.playMusic("BGM.ogg", true);
+    EXPECT_NE(device.failure().find("no-such-output"), std::string::npos) << device.failure();
+    EXPECT_TRUE(device.preloadMusic("BGM.ogg")) << "a silent device lets the game go on";
+    EXPECT_TRUE(device.playMusic("BGM.ogg", true));
     device.pauseMusic();
     device.resumeMusic();
     device.rewindMusic();
     device.setMusicVolume(0.3f);
-    device.playEffect(1, "Soap.ogg", true, 1);
+    EXPECT_TRUE(device.playEffect(1, "Soap.ogg", true, 1));
     device.pauseEffect(1);
     device.resumeEffect(1);
     device.setEffectsVolume(0.1f);
     device.preloadEffect("Shower.m4a");
     device.unloadEffect("Shower.m4a");
     device.stopEffect(1);
+    device.suspendOutput();
+    device.resumeOutput();
     device.stopMusic(true);
     device.reset();
     EXPECT_FALSE(device.isMusicSounding());
+    EXPECT_FLOAT_EQ(device.musicGain(), -1.0f);
     EXPECT_FALSE(device.isEffectLoaded("Shower.m4a"));
-    EXPECT_EQ(device.channelOf(1), -1);
+    EXPECT_FALSE(device.tracksEffect(1));
     auto finished = device.collectFinished();
     EXPECT_FALSE(finished.music);
     EXPECT_TRUE(finished.effects.empty());
 
     // The game on top of it goes on as usual.
-    SoundEngine::instance().setDevice(std::make_unique<SdlAudioDevice>());
+    SoundEngine::instance().setDevice(
+        std::make_unique<OpenAlAudioDevice>(engine::nativeSoundDecoders(), "no-such-output"));
     const unsigned id = SoundEngine::instance().playEffect("Soap.ogg");
     EXPECT_NE(id, 0u);
     EXPECT_NE(SoundEngine::instance().effect(id), nullptr);
 }
 
-TEST_F(SoundDevice, ASecondDeviceStaysSilentWhileTheFirstHoldsTheMixer) {
-    auto first = std::make_unique<SdlAudioDevice>();
+TEST_F(SoundDevice, ASecondDeviceStaysSilentWhileTheFirstHoldsOpenAl) {
+    auto first = makeDevice();
     ASSERT_TRUE(first->isOpen());
-    SdlAudioDevice second;
-    EXPECT_FALSE(second.isOpen());
-    EXPECT_NE(second.failure().find("another audio device"), std::string::npos);
-    second.playMusic("BGM.ogg", true);
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    auto second = makeDevice();
+    EXPECT_FALSE(second->isOpen());
+    EXPECT_NE(second->failure().find("another audio device"), std::string::npos);
+    second->playMusic("BGM.ogg", true);
+    EXPECT_FALSE(first->isMusicSounding()) << "the second device plays nothing on the first's context";
     first.reset();
-    SdlAudioDevice third;
-    EXPECT_TRUE(third.isOpen());
+    auto third = makeDevice();
+    EXPECT_TRUE(third->isOpen());
 }
 
-TEST_F(SoundDevice, TheSoundEngineDrivesTheMixerAndHearsOfEndedEffects) {
-    auto owned = std::make_unique<SdlAudioDevice>();
-    SdlAudioDevice* device = owned.get();
+TEST_F(SoundDevice, TheSoundEngineDrivesTheDeviceAndHearsOfEndedEffects) {
+    auto owned = makeDevice();
+    OpenAlAudioDevice* device = owned.get();
     ASSERT_TRUE(device->isOpen());
     SoundEngine& sound = SoundEngine::instance();
     sound.setDevice(std::move(owned));
@@ -312,27 +435,27 @@ TEST_F(SoundDevice, TheSoundEngineDrivesTheMixerAndHearsOfEndedEffects) {
     sound.setBackgroundMusicVolume(0.8f);
     sound.playBackgroundMusic("BGM.ogg", true);
     EXPECT_TRUE(device->isMusicSounding());
-    EXPECT_EQ(device->musicVolume(), 102);
+    EXPECT_FLOAT_EQ(device->musicGain(), 0.8f);
     const unsigned shower = sound.playEffect("Shower.m4a");
     const unsigned loop = sound.playEffect("Soap.ogg", true);
-    EXPECT_TRUE(device->isEffectOnMixer(shower));
-    EXPECT_TRUE(device->isEffectOnMixer(loop));
+    EXPECT_TRUE(device->isEffectSounding(shower));
+    EXPECT_TRUE(device->isEffectSounding(loop));
 
     // Going to the background and back, as the game does it.
     sound.pauseBackgroundMusic();
     sound.pauseAllEffects();
     EXPECT_FALSE(device->isMusicSounding());
-    EXPECT_EQ(Mix_Paused(device->channelOf(loop)), 1);
+    EXPECT_TRUE(device->isEffectHeld(loop));
     sound.resumeBackgroundMusic();
     sound.resumeAllEffects();
     EXPECT_TRUE(device->isMusicSounding());
-    EXPECT_EQ(Mix_Paused(device->channelOf(loop)), 0);
+    EXPECT_TRUE(device->isEffectSounding(loop));
 
     sound.setEffectsVolume(0);  // the sound switch off: effects still start, silently
     const unsigned quiet = sound.playEffect("Soap.ogg");
-    EXPECT_TRUE(device->isEffectOnMixer(quiet));
-    EXPECT_EQ(device->channelVolume(quiet), 0);
-    EXPECT_EQ(device->channelVolume(loop), 0);
+    EXPECT_TRUE(device->isEffectSounding(quiet));
+    EXPECT_FLOAT_EQ(device->effectGain(quiet), 0.0f);
+    EXPECT_FLOAT_EQ(device->effectGain(loop), 0.0f);
 
     EXPECT_TRUE(within(10, [&] {
         device->update();
@@ -340,13 +463,148 @@ TEST_F(SoundDevice, TheSoundEngineDrivesTheMixerAndHearsOfEndedEffects) {
     }));
     EXPECT_NE(sound.effect(loop), nullptr);
 
-    engine::Director::reset();  // an engine reset silences the mixer
+    engine::Director::reset();  // an engine reset silences the device
     EXPECT_FALSE(device->isMusicSounding());
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(device->loadedMusic(), "");
+    EXPECT_FALSE(device->tracksEffect(loop));
     EXPECT_EQ(device->loadedEffectCount(), 0u);
 }
 
-// Decoding ------------------------------------------------------------------------------------
+// Decoders -------------------------------------------------------------------------------------
+
+std::shared_ptr<const std::vector<uint8_t>> assetBytes(const std::string& name) {
+    auto bytes = engine::FileUtils::readFile(kAssets + "/" + name);
+    return bytes ? std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)) : nullptr;
+}
+
+std::vector<int16_t> readAll(engine::PcmStream& stream, size_t chunk) {
+    std::vector<int16_t> out, buffer(chunk * size_t(stream.channels()));
+    for (size_t got; (got = stream.read(buffer.data(), chunk)) > 0;)
+        out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(got) * stream.channels());
+    return out;
+}
+
+TEST(SoundDecoders, VorbisStreamsTheWholeTrackInAnyPiecesAndAgainAfterARewind) {
+    auto bytes = assetBytes("BGM.ogg");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    auto stream = engine::VorbisDecoder().open(bytes, &error);
+    ASSERT_TRUE(stream) << error;
+    EXPECT_EQ(stream->sampleRate(), 22050);
+    EXPECT_EQ(stream->channels(), 1);
+    const std::vector<int16_t> whole = readAll(*stream, 100000);
+    EXPECT_EQ(whole.size(), 8u * 22050) << "the track lasts 8 s";
+    EXPECT_GT(*std::max_element(whole.begin(), whole.end()), 1000) << "decoded to silence";
+    EXPECT_EQ(stream->read(nullptr, 0), 0u);
+    ASSERT_TRUE(stream->rewind());
+    EXPECT_EQ(readAll(*stream, 777), whole);
+
+    // The same sound as FFmpeg's own decoder gives (its resampler aside: at the file's rate).
+    auto reference = AudioDecoder::decodeMemory(bytes->data(), bytes->size(), 22050, 1);
+    ASSERT_TRUE(reference);
+    ASSERT_EQ(reference->samples.size(), whole.size());
+    double diff = 0;
+    for (size_t i = 0; i < whole.size(); ++i) diff = std::max(diff, std::abs(double(whole[i] - reference->samples[i])));
+    EXPECT_LE(diff, 4) << "largest difference between the two decoders";
+}
+
+TEST(SoundDecoders, VorbisRefusesWhatIsNoVorbisWithAReason) {
+    const std::string notVorbis = std::string("OggS") + std::string(200, '\x11');
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(notVorbis.begin(), notVorbis.end());
+    std::string error;
+    EXPECT_FALSE(engine::VorbisDecoder().open(bytes, &error));
+    EXPECT_FALSE(error.empty());
+    engine::SoundCheck check;
+    check.container = engine::SoundContainer::Wave;
+    EXPECT_FALSE(engine::VorbisDecoder().reads(check));
+    check.container = engine::SoundContainer::Ogg;
+    EXPECT_TRUE(engine::VorbisDecoder().reads(check));
+}
+
+TEST(SoundDecoders, SurroundIsFoldedIntoOneChannel) {
+    struct Case {
+        int channels;
+        std::vector<int16_t> in, out;
+    };
+    const Case cases[] = {
+        {3, {300, 600, 900, -3, -3, -3}, {600, -3}},
+        {6, {32767, 32767, 32767, 32767, 32767, 32767}, {32767}},
+        {4, {-32768, -32768, 0, 0}, {-16384}},
+    };
+    for (Case c : cases) {
+        const size_t frames = c.in.size() / size_t(c.channels);
+        engine::foldToMono(c.in.data(), frames, c.channels);
+        EXPECT_EQ(std::vector<int16_t>(c.in.begin(), c.in.begin() + std::ptrdiff_t(frames)), c.out) << c.channels;
+    }
+}
+
+/// A decoder of the tests: takes every file, opens none or gives a fixed sound.
+class FixedDecoder : public engine::SoundDecoder {
+public:
+    FixedDecoder(bool reads, const char* refusal) : reads_(reads), refusal_(refusal) {}
+    bool reads(const engine::SoundCheck&) const override { return reads_; }
+    std::unique_ptr<engine::PcmStream> open(engine::SoundBytes, std::string* error) override {
+        ++opened;
+        if (refusal_) {
+            *error = refusal_;
+            return nullptr;
+        }
+        engine::PcmSound pcm{8000, 1, std::vector<int16_t>(800, 1000)};
+        return std::make_unique<engine::DecodedStream>(std::move(pcm));
+    }
+    int opened = 0;
+
+private:
+    bool reads_;
+    const char* refusal_;
+};
+
+class SoundFiles : public enginetest::EngineTest {};
+
+TEST_F(SoundFiles, TheFirstDecoderThatReadsAndOpensAFileDecodesIt) {
+    const std::string previous = engine::FileUtils::instance().assetDirectory();
+    engine::FileUtils::instance().setAssetDirectory(kAssets);
+    auto make = [](std::initializer_list<std::pair<bool, const char*>> list, std::vector<FixedDecoder*>* out) {
+        engine::SoundDecoders decoders;
+        for (auto [reads, refusal] : list) {
+            auto d = std::make_unique<FixedDecoder>(reads, refusal);
+            out->push_back(d.get());
+            decoders.push_back(std::move(d));
+        }
+        return decoders;
+    };
+    std::vector<FixedDecoder*> d;
+    auto decoders = make({{false, nullptr}, {true, "cannot at all"}, {true, nullptr}, {true, nullptr}}, &d);
+    auto stream = engine::openSoundFile("effect", "Soap.ogg", decoders);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->sampleRate(), 8000);
+    EXPECT_EQ((std::vector<int>{d[0]->opened, d[1]->opened, d[2]->opened, d[3]->opened}),
+              (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_FALSE(logContains("Soap.ogg")) << "a sound file opened by a later decoder is no fault";
+
+    d.clear();
+    decoders = make({{true, "first reason"}, {true, "second reason"}}, &d);
+    EXPECT_FALSE(engine::openSoundFile("music", "Soap.ogg", decoders));
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("\"Soap.ogg\" (first reason; second reason)"), std::string::npos) << logs_[0];
+
+    logs_.clear();
+    decoders = make({{false, nullptr}}, &d);
+    EXPECT_FALSE(engine::openSoundFile("music", "Soap.ogg", decoders));
+    EXPECT_TRUE(logContains("no decoder reads it"));
+    engine::FileUtils::instance().setAssetDirectory(previous);
+}
+
+TEST_F(SoundFiles, ASoundReadWholeStopsAtItsLimit) {
+    engine::DecodedStream stream(engine::PcmSound{8000, 2, std::vector<int16_t>(2 * 20000, 5)});
+    const engine::PcmSound all = engine::readWholeSound(stream, 1 << 20, "Long.ogg");
+    EXPECT_EQ(all.frames(), 20000u);
+    EXPECT_FALSE(logContains("Long.ogg"));
+    ASSERT_TRUE(stream.rewind());
+    const engine::PcmSound cut = engine::readWholeSound(stream, 4 * 10000, "Long.ogg");
+    EXPECT_EQ(cut.frames(), 10000u);
+    EXPECT_TRUE(logContains("\"Long.ogg\" holds more than"));
+}
 
 /// Largest absolute sample: the decoded sound is not silence.
 int peak(const engine::PcmSound& pcm) {

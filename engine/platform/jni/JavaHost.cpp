@@ -8,7 +8,10 @@
 #include "engine/director/Director.h"
 #include "engine/input/View.h"
 #include "engine/nodes/Renderer.h"
+#include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/SoundEngine.h"
 
 namespace engine {
 
@@ -86,13 +89,25 @@ void JavaHost::rendererInit(int widthPixels, int heightPixels) {
         return;
     }
     ++created_;
+    installSound();
     bindEngineThread();
     started_.store(true);
     clockRunning_ = false;
     if (!app_->run()) log("JavaHost: the application's launch failed");
 }
 
-void JavaHost::runFrame(float seconds) { Director::instance().mainLoop(seconds); }
+void JavaHost::installSound() {
+    // Once, at the start. Without an output the device stays closed and silently does nothing
+    // (the game goes on).
+    auto device = std::make_unique<OpenAlAudioDevice>(nativeSoundDecoders());
+    if (device->isOpen()) audio_ = device.get();
+    SoundEngine::instance().setDevice(std::move(device));
+}
+
+void JavaHost::runFrame(float seconds) {
+    Director::instance().mainLoop(seconds);
+    if (audio_) audio_->update();  // the music's refill and the sounds that ended
+}
 
 void JavaHost::renderFrame() {
     std::lock_guard<std::recursive_mutex> entry(entryMutex_);
@@ -185,6 +200,7 @@ void JavaHost::pause() {
     if (!engineEntry("pause") || inBackground_) return;  // the activity may report it twice
     inBackground_ = true;
     app_->applicationDidEnterBackground();
+    if (audio_) audio_->suspendOutput();  // whatever the game left sounding
 }
 
 void JavaHost::resume() {
@@ -192,6 +208,7 @@ void JavaHost::resume() {
     if (!engineEntry("resume") || !inBackground_) return;
     inBackground_ = false;
     clockRunning_ = false;  // the time in the background is not game time
+    if (audio_) audio_->resumeOutput();
     app_->applicationWillEnterForeground();
 }
 

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class OpenAlAudioDevice;
 class View;
 
 /// The library's one run inside a Java process. The Java renderer's thread (the one that called
@@ -24,6 +25,9 @@ class View;
 /// and the game state. Input may come from any thread: it is queued on the view and delivered at
 /// the start of the next frame; non-finite points and samples are refused. Before the first
 /// renderer init every entry but rendererInit is ignored, with a log line.
+///
+/// Sound goes through OpenAL from the first renderer init on: the music is refilled after each
+/// frame, and pause holds every sound (resume brings back what the game has not paused itself).
 class JavaHost {
 public:
     using AppFactory = std::function<std::unique_ptr<Application>()>;
@@ -69,10 +73,12 @@ private:
     View* viewFor(const char* what) const;
     void runFrame(float seconds);
     void bindEngineThread();
+    void installSound();
 
     AppFactory factory_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
+    OpenAlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless its output opened
     std::atomic<bool> started_{false};
     std::atomic<std::thread::id> engineThread_{};  // read by bridge messages from any thread
     // Held through each engine entry, so that a late frame from a renderer thread that is going

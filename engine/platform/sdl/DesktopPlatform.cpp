@@ -13,7 +13,8 @@
 #include "engine/input/Touch.h"
 #include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
-#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/freetype/FreeTypeTextRasterizer.h"
@@ -171,7 +172,7 @@ void DesktopPlatform::launch() {
     if (options_.sound) {
         // Without a sound card the device stays closed and silently does nothing (it records
         // nothing either, so a long session does not pile calls up).
-        auto device = std::make_unique<SdlAudioDevice>();
+        auto device = std::make_unique<OpenAlAudioDevice>(nativeSoundDecoders(), options_.soundOutput);
         audio_ = device->isOpen() ? device.get() : nullptr;
         SoundEngine::instance().setDevice(std::move(device));
         ownsSoundDevice_ = true;
@@ -199,7 +200,7 @@ void DesktopPlatform::close() {
     if (view_ && director.openGLView() == view_.get()) director.setOpenGLView(nullptr);
     if (renderer_ && director.renderer() == renderer_.get()) director.setRenderer(nullptr);
     if (ownsSoundDevice_) {
-        SoundEngine::instance().setDevice(nullptr);  // closes the mixer
+        SoundEngine::instance().setDevice(nullptr);  // closes the sound output
         ownsSoundDevice_ = false;
     }
     audio_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The game in a desktop window: SDL2 window and renderer, real-time frames, mouse, touch screen
-// and keyboard as the device's input, sound through the mixer, notices over the frame.
+// and keyboard as the device's input, sound through OpenAL, notices over the frame.
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ union SDL_Event;
 
 namespace engine {
 
-class SdlAudioDevice;
+class OpenAlAudioDevice;
 class SdlRenderer;
 class View;
 
@@ -41,8 +41,10 @@ struct DesktopOptions {
     std::string writableDirectory;
     /// Two-letter language code the application reports; empty: from LANG.
     std::string language;
-    /// Off: no mixer is opened; sound calls are only recorded.
+    /// Off: no sound output is opened; sound calls are only recorded.
     bool sound = true;
+    /// The sound output by the name OpenAL gives it; empty: the system's default.
+    std::string soundOutput;
     /// The home key: the game sends its "back to the title" bridge message from here, as the
     /// Java side would. Unset: the key is logged and does nothing.
     std::function<void()> onHomeKey;
@@ -100,8 +102,8 @@ public:
     SdlRenderer* renderer() const { return renderer_.get(); }
     View* view() const { return view_.get(); }
     Application* application() const { return app_.get(); }
-    /// The mixer device when sound is on and it opened; else null.
-    SdlAudioDevice* audioDevice() const { return audio_; }
+    /// The sound device when sound is on and its output opened; else null.
+    OpenAlAudioDevice* audioDevice() const { return audio_; }
     DesktopOverlay& overlay() { return overlay_; }
     bool isInBackground() const { return inBackground_; }
     unsigned long framesShown() const { return frames_; }
@@ -152,7 +154,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
-    SdlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless open
+    OpenAlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless open
     bool ownsSoundDevice_ = false;     // the sound engine's device is ours to remove
     DesktopOverlay overlay_;
     uint64_t clockStart_ = 0;

@@ -73,7 +73,7 @@ TEST(FeedbackDesktop, F2OpensTheFormTheMouseDrawsAndSendStoresTheReport) {
     if (kSanitized) GTEST_SKIP() << "the window's libraries are not checked under the sanitizers";
     feedbacktest::WritableFolder writable;
     ASSERT_TRUE(writable.use());
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
     desktoptest::Xvfb xvfb;
     ASSERT_TRUE(xvfb.ok()) << xvfb.error();
     engine::Director::reset();

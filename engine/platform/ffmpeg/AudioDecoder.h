@@ -1,23 +1,15 @@
 #pragma once
-// Whole-file audio decoding through FFmpeg, for the sounds the mixer cannot read itself (AAC in
-// an MPEG-4 container).
+// Whole-file audio decoding through FFmpeg, for the sounds of a native build that no decoder of
+// its own reads (AAC in an MPEG-4 container, WAVE).
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/openal/SoundDecoder.h"
+
 namespace engine {
-
-/// Interleaved signed 16-bit samples in native byte order.
-struct PcmSound {
-    int sampleRate = 0;
-    int channels = 0;
-    std::vector<int16_t> samples;  ///< frames * channels values
-
-    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
-    double seconds() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0; }
-};
 
 /// Decodes the first audio stream of a file or an in-memory file into PCM at the asked rate and
 /// channel count (resampled and remixed as needed).

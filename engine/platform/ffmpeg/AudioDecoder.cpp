@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/AudioDecoder.h"
+#include "engine/platform/ffmpeg/AudioDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
