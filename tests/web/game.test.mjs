@@ -1,8 +1,10 @@
 // The game's page played in headless Chromium as a phone (320 x 480 CSS pixels at density 2, a
 // touch screen, motion sensors), served by the report receiver at /play/ as players get it: the
-// title is the headless runner's picture of the same moment; a touch on Play leads to the phase
-// selection and one on the bath to the bath; a shake opens the feedback form, whose Send stores
-// a report in the receiver; the e-mail address typed there is still the game's after a reload.
+// title is the headless runner's picture of the same moment; the sound starts with the first
+// touch; a touch on Play leads to the phase selection and one on the bath to the bath, where the
+// shower's ".m4a" effect plays; hiding the page sends the game to the background; a shake opens
+// the feedback form, whose Send stores a report in the receiver; the e-mail address typed there
+// is still the game's after a reload.
 // Every shot, the runner's reference, their difference and the console stay in the artifacts
 // folder, with figures.json (the page's first frame, its frame times by scene).
 //
@@ -66,6 +68,18 @@ describe('the game in a phone-sized browser', () => {
   const store = fs.mkdtempSync(path.join(os.tmpdir(), 'splashkin-web-reports-'));
   const state = () => phone.page.evaluate(() => window.splashkin.state());
   const tapDesign = (x, y) => phone.tap(...css(x, y));
+  const audio = () => phone.page.evaluate(() => window.splashkin.audio());
+  /** One finger from a design point to another, a move every 16 ms for the duration. */
+  async function drag(from, to, ms) {
+    const [x0, y0] = css(...from), [x1, y1] = css(...to);
+    await phone.down(1, x0, y0);
+    const steps = Math.max(1, Math.round(ms / 16));
+    for (let i = 1; i <= steps; ++i) {
+      await phone.move({ 1: [x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps] });
+      await sleep(16);
+    }
+    await phone.up(1);
+  }
   /** Polls the game's state until the test says it is there (or fails with the last state seen). */
   async function until(what, check, timeoutMs = 15000) {
     const deadline = Date.now() + timeoutMs;
@@ -111,14 +125,46 @@ describe('the game in a phone-sized browser', () => {
   });
 
   test('a touch on Play leads to the phase selection, and one on the bath to the bath', async () => {
+    assert.equal(await audio(), 'suspended', 'no sound before the first touch, as browsers have it');
     await tapDesign(340, 422);
     await until('the phase selection', (s) => s.scene === 'Level_Selection_Screen');
+    assert.equal(await audio(), 'running', 'the first touch started the sound');
+    assert.deepEqual((await state()).music, { file: 'BGM.ogg', playing: true });
     await sleep(1500);  // the fade and the buttons' entrance
     await phone.shot('phase-selection.png');
     await tapDesign(225, 555);
     await until('the bath', (s) => s.scene === 'BathView');
-    await sleep(1500);
+    await sleep(2500);
     await phone.shot('bath.png');
+  });
+
+  test('the shower\'s .m4a effect plays in the bath', async () => {
+    await drag([318, 370], [610, 280], 1000);  // the clothes into the washing machine
+    await sleep(4500);                          // the wash
+    await drag([610, 280], [170, 120], 1000);  // out of the machine into the tub
+    await sleep(1500);
+    await tapDesign(330, 1000);                 // the shower
+    await until('the shower sounding', (s) => s.effects.includes('Shower.m4a'));
+    await phone.shot('bath-shower.png');
+  });
+
+  test('hiding the page sends the game to the background and showing it brings it back', async () => {
+    const hide = (hidden) => phone.page.evaluate((h) => {
+      // What the browser does when the phone's home screen or another tab comes in front.
+      for (const [name, value] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']]) {
+        Object.defineProperty(document, name, { value, configurable: true });
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await hide(true);
+    let s = await until('the background', (s) => s.background);
+    assert.equal(s.music.playing, false, 'the music pauses in the background');
+    const frame = s.frame;
+    await sleep(300);
+    assert.equal((await state()).frame, frame, 'no frames run in the background');
+    await hide(false);
+    s = await until('the foreground', (s) => !s.background && s.frame > frame);
+    assert.equal(s.music.playing, true);
   });
 
   test('a shake opens the feedback form, and Send stores the report in the receiver', async () => {

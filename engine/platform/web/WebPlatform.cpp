@@ -17,6 +17,8 @@
 #include "engine/nodes/Renderer.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/freetype/FreeTypeTextRasterizer.h"
+#include "engine/platform/openal/OpenAlAudioDevice.h"
+#include "engine/platform/openal/VorbisDecoder.h"
 #include "engine/platform/web/WebEvents.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebRenderer.h"
@@ -59,8 +61,14 @@ void WebPlatform::launch() {
     HttpClient::instance().setTransport(web::makeFetchTransport());
     JavaSide::setBackend(std::make_unique<web::WebJavaBackend>());
     Application::setBackend(std::make_unique<web::WebAppBackend>(options_.language));
-    // Sound waits for the page's audio device; until then the calls are recorded.
-    SoundEngine::instance().setDevice(nullptr);
+    // The browser's OpenAL on Web Audio; the page's pack holds Ogg Vorbis only (its ".m4a" is
+    // converted when the pack is made). Browsers start it silent until the first gesture.
+    SoundDecoders decoders;
+    decoders.push_back(std::make_unique<VorbisDecoder>());
+    auto device = std::make_unique<OpenAlAudioDevice>(std::move(decoders));
+    audio_ = device->isOpen() ? device.get() : nullptr;
+    if (!audio_) log("web: no sound here (%s); the game goes on silent", device->failure().c_str());
+    SoundEngine::instance().setDevice(std::move(device));
 
     view_ = std::make_unique<View>(Size{320, 480});
     fitCanvas();
@@ -113,6 +121,7 @@ void WebPlatform::frame() {
     if (renderer_) renderer_->beginFrame(Color4B{0, 0, 0, 255});
     director.mainLoop(static_cast<float>(dt));
     if (renderer_) renderer_->endFrame();
+    if (audio_) audio_->update();
     const double end = emscripten_get_now();
     ++frames_;
 
@@ -269,9 +278,11 @@ void WebPlatform::visibility(bool hidden) {
         cancelAllTouches();  // a finger cannot stay down on a page that went away
         log("web: to the background");
         app_->applicationDidEnterBackground();
+        if (audio_) audio_->suspendOutput();
     } else {
         log("web: to the foreground");
         lastFrameAt_ = emscripten_get_now();
+        if (audio_) audio_->resumeOutput();
         app_->applicationWillEnterForeground();
     }
 }
@@ -299,7 +310,14 @@ std::string WebPlatform::stateJson() const {
     json_object_set_new(root, "frame", json_integer(json_int_t(frames_)));
     json_object_set_new(root, "background", json_boolean(inBackground_));
     json_object_set_new(root, "drawing", json_boolean(renderer_ != nullptr));
+    json_object_set_new(root, "sound", json_boolean(audio_ != nullptr));
     json_object_set_new(root, "firstFrameMs", json_real(firstFrameMs_));
+    const MusicState& music = SoundEngine::instance().music();
+    json_object_set_new(root, "music", json_pack("{s:s, s:b}", "file", music.file.c_str(), "playing", music.playing));
+    json_t* effects = json_array();
+    for (const auto& [id, effect] : SoundEngine::instance().effects())
+        json_array_append_new(effects, json_string(effect.file.c_str()));
+    json_object_set_new(root, "effects", effects);
     json_t* defaults = json_object();
     for (const auto& [key, entry] : UserDefaults::instance().entries())
         json_object_set_new(defaults, key.c_str(), json_string(entry.text.c_str()));

@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class OpenAlAudioDevice;
 class Renderer;
 class View;
 
@@ -92,7 +93,9 @@ public:
     /// moment; setting it again lets them go on.
     void holdAt(unsigned long frame) { holdAt_ = frame; }
     const std::map<std::string, SceneFrameTimes>& frameTimes() const { return frameTimes_; }
-    /// One JSON object: scene, depth, frame, time, background, firstFrameMs, defaults, frameTimes.
+    /// One JSON object: scene, depth, frame, background, drawing, sound, firstFrameMs, music (file,
+    /// playing), effects (the files sounding), defaults, frameTimes (by scene), editing (the
+    /// focused edit box's text, or null).
     std::string stateJson() const;
 
     // Input from the page's handlers (frame pixels) -----------------------------------------
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
     std::unique_ptr<Renderer> renderer_;
+    OpenAlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null when none opened
     MouseTouches mouse_;
     ScreenFingers screen_;
     bool inBackground_ = false;

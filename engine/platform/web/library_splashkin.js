@@ -11,7 +11,6 @@ mergeInto(LibraryManager.library, {
     // Fetches under way, by id: their AbortControllers.
     transfers: {},
     field: null,
-    gestureHooks: [],
     gestured: false,
 
     // The bytes of a base64 text, or null when it is not one.
@@ -204,8 +203,13 @@ mergeInto(LibraryManager.library, {
     var once = function() {
       if (SplashkinPage.gestured) return;
       SplashkinPage.gestured = true;
-      SplashkinPage.gestureHooks.forEach(function(hook) { hook(); });
-      if (typeof Module['splashkinGesture'] === 'function') Module['splashkinGesture']();
+      // The sound device's audio contexts (Emscripten's OpenAL keeps them in AL.contexts).
+      if (typeof AL !== 'undefined' && AL.contexts) {
+        for (var id in AL.contexts) {
+          var context = AL.contexts[id];
+          if (context && context.audioCtx && context.audioCtx.state === 'suspended') context.audioCtx.resume();
+        }
+      }
       if (typeof DeviceMotionEvent !== 'undefined' && typeof DeviceMotionEvent.requestPermission === 'function') {
         DeviceMotionEvent.requestPermission().catch(function() {});
       }
