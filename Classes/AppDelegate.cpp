@@ -25,7 +25,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director.setProjection(engine::Projection::TwoD);
     director.setOpenGLView(view);
-    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::NoBorder);
+    // The whole window shows on every screen, so nothing a child touches or reads is ever cut;
+    // on a 2:3 screen that is exactly the no-border fit, elsewhere the backdrops fill the margins.
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ShowAll);
 
     director.runWithScene(MainScreen::scene());
 

@@ -53,6 +53,8 @@ struct NodeRow {
     First first = First::Shown;
     /// The y is raised by the tall-screen offset.
     bool raised = false;
+    /// A backdrop: it reaches the edges of a screen of another shape (Layout::fillScreen).
+    bool fillsScreen = false;
     ZebLayer* BathView::*layer = nullptr;
     /// The colour layer's size in design units.
     engine::Vec2 layerSize = {};
@@ -69,7 +71,8 @@ const std::vector<NodeRow>& nodeTable() {
     using V = engine::Vec2;
     const std::string hint = "hint_image.png";
     static const std::vector<NodeRow> rows = {
-        {.slots = slotsOf<&BathView::background>, .pictures = {"Bathview_bg.jpg"}, .points = {V{384, 512}}},
+        {.slots = slotsOf<&BathView::background>, .pictures = {"Bathview_bg.jpg"}, .points = {V{384, 512}},
+         .fillsScreen = true},
         {.slots = slotsOf<&BathView::washingMachine>, .pictures = {"Washing-Machine.png"}, .points = {V{610, 300}}},
         {.slots = slotsOf<&BathView::machinePart1>, .pictures = {"washing_machine_part1.png"}, .points = {V{610, 280}},
          .fit = Fit::Base},
@@ -246,6 +249,7 @@ void BathView::buildNodes() {
                 sprite->applyPosition(where.x, where.y);
             }
             Layout::applyFit(sprite, row.fit, row.factor);
+            if (row.fillsScreen) Layout::fillScreen(sprite);
             switch (row.first) {
                 case First::Shown: break;
                 case First::Hidden:

@@ -38,6 +38,8 @@ struct FloorPiece {
     engine::Vec2 anchor{0.5f, 0.5f};
     /// The caches are purged after this piece: the floor pictures stay, the last scene's go.
     bool purgeAfter = false;
+    /// A backdrop: it reaches the edges of a screen of another shape (Layout::fillScreen).
+    bool fillsScreen = false;
 };
 
 constexpr engine::Vec2 kCentre{384, 512};
@@ -63,11 +65,11 @@ constexpr FloorPiece glow(const char* picture, float x, float y) {
 // Equal z draws in the order of addition, so the rows are also the drawing order.
 const FloorPiece kFloor[] = {
     {.slot = &S::playAreaBackground, .picture = "PlayAreaBg.jpg", .at = kCentre, .lift = Lift::None, .z = 0,
-     .fit = Fit::PerAxis, .anchor = kMiddle},
+     .fit = Fit::PerAxis, .anchor = kMiddle, .fillsScreen = true},
     {.slot = &S::pulsingBackground, .picture = "PlayAreaBg.jpg", .at = kCentre, .lift = Lift::None, .z = 0,
-     .fit = Fit::PerAxis, .anchor = kMiddle, .purgeAfter = true},
+     .fit = Fit::PerAxis, .anchor = kMiddle, .purgeAfter = true, .fillsScreen = true},
     {.slot = &S::darkOverlay, .picture = "Black_Background.png", .at = kCentre, .lift = Lift::None, .z = 0,
-     .fit = Fit::PerAxis, .anchor = kMiddle},
+     .fit = Fit::PerAxis, .anchor = kMiddle, .fillsScreen = true},
     {.slot = &S::leftSpeaker, .picture = "Speaker.png", .at = kLeftSpeakerAt, .lift = Lift::Down, .z = 0,
      .fit = Fit::Base, .anchor = kMiddle},
     {.slot = &S::leftWooferTop, .picture = "Speaker_Woffer_Top.png", .at = kLeftSpeakerAt, .lift = Lift::Down, .z = 0,
@@ -117,6 +119,7 @@ void Splashkin_DancingPhase::buildFloor() {
             sprite->setAnchorPoint(piece.anchor);
             sprite->setPosition(dancefloor::floorPoint(piece.at, piece.lift));
             Layout::applyFit(sprite, piece.fit);
+            if (piece.fillsScreen) Layout::fillScreen(sprite);
             addChild(sprite, piece.z);
         } else {
             engine::log("Splashkin_DancingPhase: %s did not load; the floor goes on without it", piece.picture);

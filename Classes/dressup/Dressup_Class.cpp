@@ -82,6 +82,7 @@ bool Dressup_Class::init() {
                                               &Dressup_Class::mainbgAction);
     if (backgroundItem) {
         backgroundItem->setScale(Layout::scaleX(), Layout::scaleY());
+        Layout::fillScreen(backgroundItem);
         backgroundMenu = ChooserMenu::add(backgroundItem, this, {winSize.width / 2, winSize.height / 2}, kBackdropPriority);
     }
 

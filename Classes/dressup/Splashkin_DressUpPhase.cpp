@@ -101,7 +101,10 @@ bool Splashkin_DressUpPhase::init() {
 
     const engine::Vec2 centre = Layout::designPoint(384, 512);
     playAreaBg = ZebImage::imageAdd(this, "PlayAreaBg.jpg", centre.x, centre.y);
-    if (playAreaBg) playAreaBg->setScale(Layout::scaleX(), Layout::scaleY());
+    if (playAreaBg) {
+        playAreaBg->setScale(Layout::scaleX(), Layout::scaleY());
+        Layout::fillScreen(playAreaBg);
+    }
 
     Character_Create();
     Character_Setup();

@@ -84,6 +84,16 @@ void FeedBack::buildPicture() {
     } else {
         engine::log("FeedBack: the capture %s could not be shown", FeedBackForm::kCaptureFile);
     }
+    // The capture is of the window; margins of a screen of another shape take the bars' colour,
+    // so the form frames the picture (2:3 screens have none).
+    const engine::Rect screen = Layout::visibleRect();
+    if (screen.size.width > winSize.width + 0.5f || screen.size.height > winSize.height + 0.5f) {
+        if (engine::LayerColor* margins = engine::LayerColor::create(
+                engine::Color4B{kBarColour.r, kBarColour.g, kBarColour.b, 255}, screen.size.width, screen.size.height)) {
+            margins->setPosition(screen.origin);
+            addChild(margins, -2);
+        }
+    }
     if ((drawingCanvas = engine::RenderTexture::create(int(winSize.width), int(winSize.height)))) {
         drawingCanvas->setPosition(Layout::designPoint(384, 512));
         addChild(drawingCanvas, 0);
@@ -179,7 +189,7 @@ void FeedBack::buildTextPanel() {
         emailBox->setFontColor(kBlack);
         emailBox->setPlaceholderFontColor(kWhite);
         emailBox->setPlaceHolder(texts.emailPlaceholder);
-        emailBox->setPosition(Layout::designPoint(384, kEmailParkedY));
+        emailBox->setPosition(parkedPoint(kEmailParkedY));
     }
     if ((descriptionBox = box(400))) {
         descriptionBox->setInputMode(engine::EditBoxInputMode::Any);
@@ -188,7 +198,7 @@ void FeedBack::buildTextPanel() {
         descriptionBox->setFontColor(kBlack);
         descriptionBox->setPlaceholderFontColor(kGrey);
         descriptionBox->setPlaceHolder(texts.feedbackPlaceholder);
-        descriptionBox->setPosition(Layout::designPoint(384, kDescriptionParkedY));
+        descriptionBox->setPosition(parkedPoint(kDescriptionParkedY));
     }
     closeTextItem = engine::MenuItemImage::create("Close_Button_FeedBack.png", "Close_Button_FeedBack.png", this,
                                                   engine::objectSelector(&FeedBack::CloseTextMethod));

@@ -123,6 +123,8 @@ private:
     void prefillEmail();
 
     // Shared steps
+    /// Where a text box waits while the panel is closed: below the window and off every screen.
+    static engine::Vec2 parkedPoint(float designY);
     void closePalette();
     void openTextPanel();
     void setBarsAndButtonsVisible(bool visible);

@@ -32,6 +32,10 @@ bool FeedBack::isValidEmailAddress(const std::string& text) {
     return lastAt < lastDot && lastDot + 1 < text.size();
 }
 
+engine::Vec2 FeedBack::parkedPoint(float designY) {
+    return Layout::offScreen(Layout::designPoint(384, designY));
+}
+
 void FeedBack::openTextPanel() {
     if (emailBox) emailBox->runAction(engine::MoveTo::create(0, Layout::designPoint(384, kEmailOpenY)));
     if (descriptionBox)
@@ -53,8 +57,8 @@ void FeedBack::CloseTextMethod(engine::Ref*) {
         closeTextMenu->setVisible(false);
         closeTextMenu->setEnabled(false);
     }
-    if (emailBox) emailBox->setPosition(Layout::designPoint(384, kEmailParkedY));
-    if (descriptionBox) descriptionBox->setPosition(Layout::designPoint(384, kDescriptionParkedY));
+    if (emailBox) emailBox->setPosition(parkedPoint(kEmailParkedY));
+    if (descriptionBox) descriptionBox->setPosition(parkedPoint(kDescriptionParkedY));
 }
 
 void FeedBack::storeEmail(const std::string& text) {

@@ -56,7 +56,10 @@ void MainScreen::addBackdrop(engine::Layer* layer, engine::Sprite*& room, engine
     const float h = Layout::scaleY();
     const engine::Vec2 centre = Layout::designPoint(384, 512);
     room = ZebImage::imageAdd(layer, "MainScreen_Bg.png", centre.x, centre.y);
-    if (room) room->setScale(w, h);
+    if (room) {
+        room->setScale(w, h);
+        Layout::fillScreen(room);
+    }
     if ((bubbles = ZebImage::imageAddWithSpriteFrameName("MainScreen_Bubble_Bg.png"))) {
         bubbles->setPosition(centre);
         bubbles->setScale(w, h);

@@ -1,7 +1,7 @@
 #pragma once
 // The screen conventions every scene follows: art drawn for a 768 x 1024 canvas placed on the
-// 320 x 480 window, touches brought into window points, and the image-cache purge that each
-// scene runs when it is built.
+// 320 x 480 window, backdrops reaching the edges of screens of other shapes, touches brought
+// into window points, and the image-cache purge that each scene runs when it is built.
 
 #include <set>
 
@@ -36,6 +36,17 @@ public:
     static float baseScale();
     /// Scales the node as `fit` says, each axis times `factor` (Hidden and Keep ignore it).
     static void applyFit(engine::Node* node, Fit fit, engine::Vec2 factor = {1, 1});
+    /// What the screen shows, in window points. The whole window always shows (the engine fits
+    /// it into any frame); a screen of another shape than 2:3 shows margins beyond it, on the
+    /// sides of a tablet, above and below on a tall phone, where only backdrops reach.
+    static engine::Rect visibleRect();
+    /// Makes a full-canvas backdrop or overlay (a sprite, or a button's pictures) reach the
+    /// screen's edges through those margins (its edge rows and columns stretched), leaving the
+    /// window's part as drawn.
+    static void fillScreen(engine::Node* backdrop);
+    /// A point off the window pushed out by the screen's margin on its side, so that a node
+    /// parked there, off a 2:3 screen, is off every screen (on a 2:3 screen: the point itself).
+    static engine::Vec2 offScreen(engine::Vec2 windowPoint);
     /// The window point of design point (x, y).
     static engine::Vec2 designPoint(float x, float y);
     /// A design offset (dx, dy) in window points (the same per-axis factors).

@@ -22,21 +22,8 @@ namespace {
 
 constexpr const char* kProgram = "splashkin";
 
-const char* kUsage =
-    "usage: splashkin [--frame WxH] [--lang CODE] [--assets DIR] [--writable DIR] [--report-url URL]\n"
-    "                 [--no-sound] [--frames N] [--check-display]\n"
-    "Plays the game in a window. The mouse is a finger (Ctrl adds a mirrored second finger to\n"
-    "pinch and twist); Escape is the back key, S or F2 shakes the device, Home or F3 sends the\n"
-    "home message, F1 or H shows every key.\n"
-    "  --frame WxH     the phone's surface in pixels (default 640x960; the window fits the screen)\n"
-    "  --lang CODE     the device language: en, zh, es, ru, ja, ... (default from LANG)\n"
-    "  --assets DIR    asset folder (default $SPLASHKIN_ASSETS, else the built pack)\n"
-    "  --writable DIR  the game's own files (default ~/.local/share/splashkin)\n"
-    "  --report-url URL where the feedback report is sent (default $SPLASHKIN_REPORT_URL, else the\n"
-    "                  receiver of tools/report-server on this machine)\n"
-    "  --no-sound      no audio device; sound calls are only logged\n"
-    "  --frames N      close after N frames (smoke tests)\n"
-    "  --check-display exit 0 when a window can be opened here, 3 (with the reason) when not\n";
+// The help text: app/desktop/usage.txt, which ./run also prints before anything is built.
+#include "DesktopUsage.h"
 
 /// Exit code of --check-display when no window can be opened.
 constexpr int kNoDisplay = 3;

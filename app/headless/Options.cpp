@@ -65,6 +65,11 @@ bool parseFrameSize(const std::string& text, int& width, int& height, std::strin
                 text + "\"";
         return false;
     }
+    if (w > h) {
+        error = "--frame " + text + " is wider than tall, and the game is portrait only: give the screen upright, " +
+                std::to_string(h) + "x" + std::to_string(w);
+        return false;
+    }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -126,7 +131,7 @@ std::string usage() {
                "                          [--assets DIR] [--writable DIR] [--report-url URL] [--out DIR]\n"
                "                          [--demo toolkit]\n"
                "Runs the game with no window, driven by a script (standard input by default).\n"
-               "  --frame WxH       frame size in pixels (default 640x960)\n"
+               "  --frame WxH       the phone's screen in pixels, portrait (default 640x960)\n"
                "  --lang CODE       the device language: en, zh, es, ru, ja, ... (default from LANG)\n"
                "  --seed N          seed of the game's random source (default 1, so runs repeat)\n"
                "  --assets DIR      asset folder (default $SPLASHKIN_ASSETS, else the built pack)\n"

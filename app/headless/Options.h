@@ -27,8 +27,9 @@ inline constexpr uint32_t kDefaultSeed = 1;
 /// Largest frame side accepted, in pixels.
 inline constexpr int kMaxFrameSide = 8192;
 
-/// A frame size "WIDTHxHEIGHT" in pixels, each 1 to kMaxFrameSide; false with a message naming
-/// the text (the desktop program reads its --frame the same way).
+/// A frame size "WIDTHxHEIGHT" in pixels, each 1 to kMaxFrameSide and no wider than tall (the
+/// game is portrait only); false with a message naming the text (the desktop program reads its
+/// --frame the same way).
 bool parseFrameSize(const std::string& text, int& width, int& height, std::string& error);
 
 /// Parses the arguments after the program name; false with a message naming the bad one.

@@ -289,7 +289,9 @@ const char* scriptHelp() {
   surface                     the drawing surface is lost and made again
   type TEXT                   types TEXT into the edit box that has the focus
   net S                       runs in real time until no HTTP request is in flight (at most S s)
-  shot FILE                   the current frame as PNG under the output folder
+  shot FILE                   the current frame as PNG under the output folder; touches,
+                              keys and samples given just before it are delivered first
+                              (one frame), so the shot shows them
   state                       one JSON line on standard output describing the game
 )";
 }

@@ -130,7 +130,13 @@ bool ScriptRunner::shoot(const std::string& name, std::string& error) {
         error = "cannot make the folder " + path.parent_path().string() + " for the shot: " + ec.message();
         return false;
     }
-    // The frame as the game shows it now: the running scene drawn once more, the game not advanced.
+    // Input given since the last frame reaches the game only at the next one: that frame runs
+    // first, or a shot right after a touch would not show it.
+    if (driver_.view()->queuedEventCount() > 0) {
+        engine::log("shot: one frame first, to deliver the input given before it");
+        driver_.frame();
+    }
+    // The frame as the game shows it now: the running scene drawn once more.
     if (!driver_.saveScreenshot(path.string())) {
         error = "cannot write the shot " + path.string();
         return false;

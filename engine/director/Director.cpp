@@ -140,6 +140,8 @@ void Director::setOpenGLView(View* view) { s_->input.setView(view); }
 
 Size Director::winSize() const { return s_->input.winSize(); }
 
+Rect Director::visibleRect() const { return s_->input.visibleRect(); }
+
 Vec2 Director::convertToGL(Vec2 viewPoint) const { return s_->input.convertToGL(viewPoint); }
 
 Vec2 Director::convertToUI(Vec2 glPoint) const { return s_->input.convertToUI(glPoint); }

@@ -35,6 +35,9 @@ public:
     void setOpenGLView(View* view);
     /// The window size in points: the design resolution (320 x 480) once it is set.
     Size winSize() const;
+    /// What the screen shows, in window points: more than the window where the frame's shape
+    /// leaves margins around it (show-all), less where it crops (no-border).
+    Rect visibleRect() const;
     /// View pixels (origin top left) to window points (origin bottom left).
     Vec2 convertToGL(Vec2 viewPoint) const;
     Vec2 convertToUI(Vec2 glPoint) const;

@@ -92,8 +92,8 @@ Scene* TransitionFade::showingScene() const {
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWindow) {
     if (!isVisible()) return;
     if (Scene* s = showingScene()) s->visit(renderer, parentToWindow);
-    const Size win = Director::instance().winSize();
-    renderer.fillRect(parentToWindow, Rect{0, 0, win.width, win.height},
+    // The whole screen fades, the margins around the window included.
+    renderer.fillRect(parentToWindow, Director::instance().visibleRect(),
                       Color4B{fadeColor_.r, fadeColor_.g, fadeColor_.b, fadeOpacity()});
 }
 

@@ -29,6 +29,11 @@ Size Input::winSize() const {
     return kDefaultWinSize;
 }
 
+Rect Input::visibleRect() const {
+    if (view_ && view_->hasDesignResolution()) return view_->visibleRect();
+    return {Vec2{}, winSize()};
+}
+
 Vec2 Input::convertToGL(Vec2 viewPoint) const {
     if (view_) return view_->convertToGL(viewPoint);
     return {viewPoint.x, kDefaultWinSize.height - viewPoint.y};

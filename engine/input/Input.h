@@ -24,6 +24,8 @@ public:
     void setView(View* view) { view_ = view; }
     /// The window size in points: the design resolution once the view has one.
     Size winSize() const;
+    /// What the screen shows, in window points: the window itself without a view.
+    Rect visibleRect() const;
     /// View pixels (origin top left) to window points (origin bottom left), and back.
     Vec2 convertToGL(Vec2 viewPoint) const;
     Vec2 convertToUI(Vec2 glPoint) const;

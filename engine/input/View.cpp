@@ -1,11 +1,11 @@
 #include "engine/input/View.h"
 
-#include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Letterbox.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 
@@ -39,12 +39,13 @@ void View::updateScale() {
         scaleX_ = scaleY_ = 1;
         return;
     }
-    const float sx = frame_.width / design_.width;
-    const float sy = frame_.height / design_.height;
     switch (policy_) {
-        case ResolutionPolicy::ExactFit: scaleX_ = sx; scaleY_ = sy; break;
-        case ResolutionPolicy::NoBorder: scaleX_ = scaleY_ = std::max(sx, sy); break;
-        case ResolutionPolicy::ShowAll: scaleX_ = scaleY_ = std::min(sx, sy); break;
+        case ResolutionPolicy::ExactFit:
+            scaleX_ = frame_.width / design_.width;
+            scaleY_ = frame_.height / design_.height;
+            break;
+        case ResolutionPolicy::NoBorder: scaleX_ = scaleY_ = Letterbox::cover(design_, frame_).scale; break;
+        case ResolutionPolicy::ShowAll: scaleX_ = scaleY_ = Letterbox::fit(design_, frame_).scale; break;
     }
 }
 
@@ -56,6 +57,11 @@ Vec2 View::viewportOffset() const {
 Rect View::viewportRect() const {
     const Size d = designResolutionSize();
     return {viewportOffset(), Size{d.width * scaleX_, d.height * scaleY_}};
+}
+
+Rect View::visibleRect() const {
+    const Vec2 off = viewportOffset();
+    return {Vec2{-off.x / scaleX_, -off.y / scaleY_}, Size{frame_.width / scaleX_, frame_.height / scaleY_}};
 }
 
 Vec2 View::convertToGL(Vec2 viewPixel) const {

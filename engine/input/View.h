@@ -21,7 +21,8 @@ class TouchDispatcher;
 enum class ResolutionPolicy {
     ExactFit,  // stretched to the frame, each axis on its own
     NoBorder,  // one scale, the larger of the two: fills the frame, the overflow is cropped
-    ShowAll,   // one scale, the smaller of the two: all shows, bars where the frame is wider
+    ShowAll,   // one scale, the smaller of the two: all shows, the frame's margins lie outside
+               // the design area (drawing may reach there; see visibleRect)
 };
 
 /// A surface of frameSize pixels (origin top left for input) showing the design resolution in
@@ -53,6 +54,9 @@ public:
     Vec2 viewportOffset() const;
     /// The scaled design area in frame pixels, origin bottom left.
     Rect viewportRect() const;
+    /// What the frame shows, in window points (origin bottom left): the design area less what
+    /// no-border crops, or more, the margins that show-all leaves around it.
+    Rect visibleRect() const;
 
     /// View pixels (origin top left) to design points (origin bottom left), and back.
     Vec2 convertToGL(Vec2 viewPixel) const;

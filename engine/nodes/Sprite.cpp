@@ -1,10 +1,14 @@
 #include "engine/nodes/Sprite.h"
 
+#include <cmath>
+#include <utility>
+
 #include "engine/assets/SpriteFrame.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/nodes/Renderer.h"
 
 namespace engine {
@@ -159,6 +163,45 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWindow) {
     quad.tint = Color4B{color_.r, color_.g, color_.b, opacity_};
     quad.blend = blend_;
     renderer.drawQuad(toWindow, quad);
+    if (fillsScreen_) drawScreenFill(renderer, toWindow, quad);
+}
+
+void Sprite::drawScreenFill(Renderer& renderer, const AffineTransform& toWindow, const TexturedQuad& picture) {
+    if (picture.rotated || !(rect_.size.width >= 1 && rect_.size.height >= 1)) return;
+    // The screen in the sprite's own space; the picture's outside rows and columns, one pixel
+    // thick, are stretched over the strips between the two. The strips reach a point past the
+    // screen's edges, so no rounding of a back end leaves its last pixels bare.
+    const Rect visible = Input::instance().visibleRect();
+    const Rect screen = toWindow.inverted().apply(
+        Rect{visible.minX() - 1, visible.minY() - 1, visible.size.width + 2, visible.size.height + 2});
+    if (!std::isfinite(screen.size.width) || !std::isfinite(screen.size.height)) return;
+    const Rect drawn{picture.offset, picture.size};
+    const float xs[4] = {screen.minX(), drawn.minX(), drawn.maxX(), screen.maxX()};
+    const float ys[4] = {screen.minY(), drawn.minY(), drawn.maxY(), screen.maxY()};
+    // Texture columns and rows (origin top left) of the picture's left, middle and right parts
+    // and of its bottom, middle and top ones, as shown (a flip swaps the outer two).
+    const Rect& r = rect_;
+    float columnX[3] = {r.minX(), r.minX(), r.maxX() - 1};
+    float columnW[3] = {1, r.size.width, 1};
+    float rowY[3] = {r.maxY() - 1, r.minY(), r.minY()};
+    float rowH[3] = {1, r.size.height, 1};
+    if (flipX_) std::swap(columnX[0], columnX[2]);
+    if (flipY_) std::swap(rowY[0], rowY[2]);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1) continue;  // the picture itself
+            const float w = xs[column + 1] - xs[column], h = ys[row + 1] - ys[row];
+            if (!(w > 0 && h > 0)) continue;
+            TexturedQuad strip = picture;
+            strip.pixelRect = Rect{columnX[column], rowY[row], columnW[column], rowH[row]};
+            strip.offset = {xs[column], ys[row]};
+            strip.size = {w, h};
+            // Only the middle parts have a direction to keep.
+            strip.flipX = column == 1 && flipX_;
+            strip.flipY = row == 1 && flipY_;
+            renderer.drawQuad(toWindow, strip);
+        }
+    }
 }
 
 void Sprite::updateBlendFromTexture() {

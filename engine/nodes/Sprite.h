@@ -9,6 +9,7 @@
 namespace engine {
 
 class SpriteFrame;
+struct TexturedQuad;
 class Texture;
 
 /// A node drawing one rectangle of a texture; anchored at its centre.
@@ -74,12 +75,20 @@ public:
     BlendFunc blendFunc() const { return blend_; }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; blendSet_ = true; }
 
+    /// A backdrop on a screen of another shape than its art: where the visible screen reaches
+    /// past the picture, its outermost rows and columns are drawn stretched out to the screen's
+    /// edges, so the picture's own area stays as drawn. Rotated sheet frames do not stretch.
+    void setFillsScreen(bool fills) { fillsScreen_ = fills; }
+    bool fillsScreen() const { return fillsScreen_; }
+
     /// One textured quad: the texture rectangle at offsetPosition() (mirrored inside the
-    /// content area when flipped), tinted by colour and opacity.
+    /// content area when flipped), tinted by colour and opacity; then the stretched edges of
+    /// a sprite that fills the screen.
     void draw(Renderer& renderer, const AffineTransform& toWindow) override;
 
 private:
     void updateBlendFromTexture();
+    void drawScreenFill(Renderer& renderer, const AffineTransform& toWindow, const TexturedQuad& picture);
     void setFrameSlot(SpriteFrame* frame);
 
     Texture* texture_ = nullptr;    // retained
@@ -90,6 +99,7 @@ private:
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
     bool blendSet_ = false;
+    bool fillsScreen_ = false;
 };
 
 }  // namespace engine

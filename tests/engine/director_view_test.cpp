@@ -1,5 +1,6 @@
 // The view: fitting the design resolution to the frame, converting points, and queued input.
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "engine/input/Accelerometer.h"
 #include "engine/director/Director.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Letterbox.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/View.h"
@@ -93,6 +95,107 @@ TEST(ViewPolicies, ShowAllAndExactFit) {
     view.setFrameSize({640, 960});
     EXPECT_FLOAT_EQ(view.scaleX(), 2.0f);
     EXPECT_FLOAT_EQ(view.scaleY(), 2.0f);
+}
+
+// Show-all: scale = min(w / 320, h / 480), the whole window shows and the frame's margins lie
+// outside it; the visible rectangle is the frame in window points.
+struct ShowAllCase {
+    Size frame;
+    float scale;
+    Rect visible;
+};
+const ShowAllCase kShowAll[] = {
+    {{320, 480}, 1.0f, {0, 0, 320, 480}},
+    {{640, 960}, 2.0f, {0, 0, 320, 480}},
+    {{1080, 1620}, 3.375f, {0, 0, 320, 480}},
+    {{768, 1024}, 1024.0f / 480, {-20, 0, 360, 480}},
+    {{1536, 2048}, 2048.0f / 480, {-20, 0, 360, 480}},
+    {{1080, 2400}, 3.375f, {0, -115.5556f, 320, 711.1111f}},
+    {{1440, 3040}, 4.5f, {0, -97.7778f, 320, 675.5556f}},
+};
+
+class ViewShowAll : public enginetest::EngineTest, public ::testing::WithParamInterface<ShowAllCase> {};
+
+TEST_P(ViewShowAll, TheWholeWindowShowsInsideTheFrame) {
+    const ShowAllCase& c = GetParam();
+    View view(c.frame);
+    view.setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    EXPECT_FLOAT_EQ(view.scaleX(), c.scale);
+    EXPECT_FLOAT_EQ(view.scaleY(), c.scale);
+    const Rect visible = view.visibleRect();
+    expectNear(visible.origin, c.visible.origin, "visible origin");
+    expectNear({visible.size.width, visible.size.height}, {c.visible.size.width, c.visible.size.height}, "visible size");
+    // The frame's corners are the visible rectangle's; the window's lie on or inside the frame.
+    expectNear(view.convertToGL({0, c.frame.height}), visible.origin, "frame's bottom left");
+    expectNear(view.convertToGL({c.frame.width, 0}), {visible.maxX(), visible.maxY()}, "frame's top right");
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{320, 480}}) {
+        const Vec2 pixel = view.convertToUI(corner);
+        EXPECT_GE(pixel.x, -1e-3);
+        EXPECT_LE(pixel.x, c.frame.width + 1e-3);
+        EXPECT_GE(pixel.y, -1e-3);
+        EXPECT_LE(pixel.y, c.frame.height + 1e-3);
+    }
+    // On a 2:3 frame show-all is the no-border fit, point for point.
+    if (c.visible == Rect{0, 0, 320, 480}) {
+        View noBorder(c.frame);
+        noBorder.setDesignResolutionSize(320, 480, ResolutionPolicy::NoBorder);
+        EXPECT_EQ(noBorder.windowToFrameTransform(), view.windowToFrameTransform());
+    }
+    Director::instance().setOpenGLView(&view);
+    expectNear(Director::instance().visibleRect().origin, visible.origin, "director");
+    Director::instance().setOpenGLView(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ViewShowAll, ::testing::ValuesIn(kShowAll), [](const auto& info) {
+    return std::to_string(static_cast<int>(info.param.frame.width)) + "x" +
+           std::to_string(static_cast<int>(info.param.frame.height));
+});
+
+TEST(ViewPolicies, NoBorderShowsLessThanTheWindow) {
+    View view(Size{768, 1024});
+    view.setDesignResolutionSize(320, 480, ResolutionPolicy::NoBorder);
+    const Rect visible = view.visibleRect();
+    EXPECT_NEAR(visible.minY(), 26.6667f, 1e-3);
+    EXPECT_NEAR(visible.size.height, 426.6667f, 1e-3);
+    EXPECT_NEAR(visible.size.width, 320, 1e-3);
+}
+
+TEST(Letterbox, FitAndCoverCentreTheContent) {
+    struct Case {
+        const char* what;
+        Size content, box;
+        bool cover;
+        float scale;
+        Rect area;
+    };
+    const Case cases[] = {
+        {"same shape", {640, 960}, {320, 480}, false, 0.5f, {0, 0, 320, 480}},
+        {"bars left and right", {640, 960}, {800, 960}, false, 1.0f, {80, 0, 640, 960}},
+        {"bars above and below", {640, 960}, {640, 1200}, false, 1.0f, {0, 120, 640, 960}},
+        {"a maximised window", {1440, 3040}, {1920, 1080}, false, 1080.0f / 3040, {704.2105f, 0, 511.5789f, 1080}},
+        {"cover crops the sides", {320, 480}, {1080, 2400}, true, 5.0f, {-260, 0, 1600, 2400}},
+        {"cover crops top and bottom", {320, 480}, {768, 1024}, true, 2.4f, {0, -64, 768, 1152}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Letterbox box = c.cover ? Letterbox::cover(c.content, c.box) : Letterbox::fit(c.content, c.box);
+        EXPECT_NEAR(box.scale, c.scale, 1e-5);
+        const Rect area = box.contentRect(c.content);
+        expectNear(area.origin, c.area.origin, "area origin");
+        expectNear({area.size.width, area.size.height}, {c.area.size.width, c.area.size.height}, "area size");
+        // The box's corners in content coordinates, and a point there and back.
+        const Rect inContent = box.boxInContent(c.box);
+        expectNear(box.toBox(inContent.origin), {0, 0}, "box origin");
+        expectNear(box.toBox({inContent.maxX(), inContent.maxY()}), {c.box.width, c.box.height}, "box corner");
+        const Vec2 p{c.content.width * 0.3f, c.content.height * 0.8f};
+        expectNear(box.toContent(box.toBox(p)), p, "round trip");
+    }
+    // Nothing to fit, or nowhere to fit it: scale 1 at the corner rather than a division by zero.
+    for (const Letterbox& box : {Letterbox::fit({0, 480}, {320, 480}), Letterbox::fit({320, 480}, {0, 0}),
+                                 Letterbox::cover({320, 480}, {NAN, 480})}) {
+        EXPECT_EQ(box.scale, 1.0f);
+        EXPECT_EQ(box.offset, Vec2(0, 0));
+    }
 }
 
 TEST(ViewPolicies, WithoutADesignResolutionOnePointIsOnePixel) {

@@ -151,7 +151,10 @@ TEST_P(HeadlessFrameSizeTest, TapAtAWindowPointArrivesThere) {
 INSTANTIATE_TEST_SUITE_P(FrameSizes, HeadlessFrameSizeTest,
                          ::testing::Values(engine::Size{320, 480}, engine::Size{640, 960},
                                            engine::Size{768, 1024}, engine::Size{1080, 1920},
-                                           engine::Size{1536, 2048}, engine::Size{481, 799}));
+                                           engine::Size{1536, 2048}, engine::Size{481, 799}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" + std::to_string(int(info.param.height));
+                         });
 
 TEST_F(HeadlessDriverTest, ViewPixelsAreScaledAndOffset) {
     start({1080, 1920});  // scale 4, the design area 1280 px wide: 100 px cropped on each side

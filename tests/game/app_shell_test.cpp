@@ -29,8 +29,10 @@ TEST_F(GameTest, LaunchSetsTheDesignResolutionRunsTheTitleAtOnceThenStartsTheMus
     ASSERT_NE(driver.view(), nullptr);
     EXPECT_TRUE(driver.view()->hasDesignResolution());
     EXPECT_EQ(driver.view()->designResolutionSize(), (engine::Size{320, 480}));
-    EXPECT_EQ(driver.view()->resolutionPolicy(), engine::ResolutionPolicy::NoBorder);
+    // The whole window shows on any screen; on this 2:3 one that is the no-border fit exactly.
+    EXPECT_EQ(driver.view()->resolutionPolicy(), engine::ResolutionPolicy::ShowAll);
     EXPECT_EQ(director.winSize(), (engine::Size{320, 480}));
+    EXPECT_EQ(director.visibleRect(), (engine::Rect{0, 0, 320, 480}));
 
     // The title is running before the first frame, with no transition in between.
     EXPECT_EQ(director.runningTransition(), nullptr);

@@ -221,6 +221,7 @@ TEST_F(BridgeTest, TheEngineResetForgetsEveryRegistration) {
 // Parameter conversion ------------------------------------------------------------------------
 
 struct ConversionCase {
+    const char* name;
     const char* json;
     const char* expected;
 };
@@ -243,13 +244,14 @@ TEST_P(BridgeConversionTest, ParametersBecomeEngineValues) {
 INSTANTIATE_TEST_SUITE_P(
     Values, BridgeConversionTest,
     ::testing::Values(
-        ConversionCase{R"({"label":"home","n":3})", "{label:home,n:3}"},
-        ConversionCase{R"([1, 2.5, true, false, null, "x"])", "[1,2.5,true,false,null,x]"},
-        ConversionCase{R"({"a":{"b":[{"c":"d"}]},"e":[]})", "{a:{b:[{c:d}]},e:[]}"},
-        ConversionCase{R"("plain text")", "plain text"},
-        ConversionCase{R"(-12)", "-12"},
-        ConversionCase{R"("\u00e9\u6f22")", "\xc3\xa9\xe6\xbc\xa2"},
-        ConversionCase{R"({"":""})", "{:}"}));
+        ConversionCase{"object", R"({"label":"home","n":3})", "{label:home,n:3}"},
+        ConversionCase{"array_of_every_kind", R"([1, 2.5, true, false, null, "x"])", "[1,2.5,true,false,null,x]"},
+        ConversionCase{"nested", R"({"a":{"b":[{"c":"d"}]},"e":[]})", "{a:{b:[{c:d}]},e:[]}"},
+        ConversionCase{"string", R"("plain text")", "plain text"},
+        ConversionCase{"negative_number", R"(-12)", "-12"},
+        ConversionCase{"unicode_escapes", R"("\u00e9\u6f22")", "\xc3\xa9\xe6\xbc\xa2"},
+        ConversionCase{"empty_key_and_value", R"({"":""})", "{:}"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Malformed and hostile messages --------------------------------------------------------------
 

@@ -55,7 +55,9 @@ TEST_F(DanceEffectsTest, TheLeftWoofersBeatAtOnceTheRightOnesHalfASecondLaterBot
             scales[n].push_back({now(), n->scaleX()});
             peak[n] = std::max(peak[n], n->scaleX());
         }
-        if (now() > 0.15) EXPECT_FLOAT_EQ(dance->pulsingBackground->scaleX(), dance->pulsingBackground->scaleY());
+        if (now() > 0.15) {
+            EXPECT_FLOAT_EQ(dance->pulsingBackground->scaleX(), dance->pulsingBackground->scaleY());
+        }
         EXPECT_FLOAT_EQ(dance->playAreaBackground->scaleX(), floorX);
         EXPECT_FLOAT_EQ(dance->playAreaBackground->scaleY(), floorY);
         driver.frame();
@@ -84,7 +86,9 @@ TEST_F(DanceEffectsTest, TheLeftWoofersBeatAtOnceTheRightOnesHalfASecondLaterBot
         starts[c.node] = beatStarts(scales[c.node], m);
         const std::vector<double>& s = starts[c.node];
         ASSERT_GE(s.size(), 4u) << "beats seen";
-        if (c.node != dance->pulsingBackground) EXPECT_NEAR(s[0], c.first, late);
+        if (c.node != dance->pulsingBackground) {
+            EXPECT_NEAR(s[0], c.first, late);
+        }
         for (size_t i = 1; i < s.size(); ++i) {
             EXPECT_GE(s[i] - s[i - 1], 1.2 - kFrame / 2) << "beat " << i;
             EXPECT_LE(s[i] - s[i - 1], 1.2 + late) << "beat " << i;

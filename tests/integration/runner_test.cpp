@@ -446,6 +446,17 @@ TEST_F(RunnerTest, AShotIsAPngOfTheFrameUnderTheOutputFolder) {
     EXPECT_EQ(fs::path(runner->shots()[0]).filename(), "probe.png");
 }
 
+TEST_F(RunnerTest, AShotRightAfterInputShowsItWithOneFrame) {
+    play("wait 0.1\n");
+    const unsigned long before = driver.framesRun();
+    play("down 1 384 512\nshot down.png\n");
+    EXPECT_EQ(driver.framesRun(), before + 1) << "the frame that delivers the touch";
+    ASSERT_EQ(layer().events.size(), 1u) << "the touch had arrived when the shot was taken";
+    EXPECT_EQ(layer().events[0].phase, engine::TouchPhase::Began);
+    play("shot again.png\n");
+    EXPECT_EQ(driver.framesRun(), before + 1) << "nothing waiting: the game is not advanced";
+}
+
 TEST_F(RunnerTest, AShotThatCannotBeWrittenFails) {
     fs::create_directories(out);
     std::ofstream(out / "taken") << "a file where the folder should be";

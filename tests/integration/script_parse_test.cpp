@@ -182,6 +182,8 @@ TEST(RunnerOptions, BadFlagsNameWhatIsWrong) {
         {{"--frame", "0x960"}, "--frame wants"},
         {{"--frame", "640x99999"}, "--frame wants"},
         {{"--frame", "axb"}, "--frame wants"},
+        {{"--frame", "1920x1080"}, "--frame 1920x1080 is wider than tall, and the game is portrait only: give the "
+                                   "screen upright, 1080x1920"},
         {{"--lang", "j"}, "--lang wants a two-letter"},
         {{"--lang", "jpn"}, "--lang wants a two-letter"},
         {{"--seed", "-1"}, "--seed wants"},

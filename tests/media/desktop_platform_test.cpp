@@ -199,6 +199,26 @@ Vec2 gamePoint(DesktopPlatform& p, float x, float y) {
 
 Vec2 gamePointOfFramePixel(DesktopPlatform& p, Vec2 pixel) { return p.view()->convertToGL(pixel); }
 
+/// One expected touch event of the probe.
+struct WantTouches {
+    const char* what;
+    std::vector<int> ids;
+    std::vector<Vec2> points;
+};
+
+void expectTouches(const std::vector<Seen>& seen, const std::vector<WantTouches>& want) {
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(seen[i].what, want[i].what) << i;
+        EXPECT_EQ(seen[i].ids, want[i].ids) << i;
+        ASSERT_EQ(seen[i].points.size(), want[i].points.size()) << i;
+        for (size_t k = 0; k < want[i].points.size(); ++k) {
+            EXPECT_NEAR(seen[i].points[k].x, want[i].points[k].x, 0.01) << i;
+            EXPECT_NEAR(seen[i].points[k].y, want[i].points[k].y, 0.01) << i;
+        }
+    }
+}
+
 bool near(Color4B c, Color4B want, int tolerance = 12) {
     return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
            std::abs(c.b - want.b) <= tolerance;
@@ -286,30 +306,92 @@ TEST_F(DesktopPlatformTest, TheWindowShowsTheGameFrameOnTheScreen) {
     EXPECT_EQ(Application::instance(), nullptr) << "the application outlived the run";
 }
 
-TEST_F(DesktopPlatformTest, ALargeFrameIsScaledDownToFitTheScreenAndResizesFollowTheWindow) {
+// The frame is the phone's screen: a window of any size shows all of it, letterboxed, and the
+// pointer reaches the frame through the letterbox.
+TEST_F(DesktopPlatformTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
     options_.frameSize = {2000, 3000};
+    auto expectFrameUnchanged = [](DesktopPlatform& p) {
+        EXPECT_EQ(p.view()->frameSize(), Size(2000, 3000));
+        EXPECT_EQ(p.renderer()->widthPixels(), 2000);
+        EXPECT_EQ(p.renderer()->heightPixels(), 3000);
+        auto frame = p.captureFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width(), 2000);
+        EXPECT_TRUE(near(frame->pixelAt(500, 1500), kBlue));
+        EXPECT_TRUE(near(frame->pixelAt(1500, 1500), kRed));
+    };
+    // The window's screenshot: bars of `bar` pixels on the left and right, the frame between.
+    auto expectBars = [](DesktopPlatform& p, int w, int h, int bar) {
+        auto screen = desktoptest::screenshotWindow(p.window());
+        ASSERT_TRUE(screen) << "no screenshot from the X server";
+        ASSERT_EQ(screen->width(), w);
+        const Color4B black{0, 0, 0, 255};
+        EXPECT_TRUE(near(screen->pixelAt(bar / 2, h / 2), black)) << "no bar on the left";
+        EXPECT_TRUE(near(screen->pixelAt(w - bar / 2, h / 2), black)) << "no bar on the right";
+        EXPECT_TRUE(near(screen->pixelAt(bar + 4, h / 2), kBlue)) << "the frame's left edge is cut";
+        EXPECT_TRUE(near(screen->pixelAt(w - bar - 4, h / 2), kRed)) << "the frame's right edge is cut";
+        EXPECT_TRUE(near(screen->pixelAt(w / 2 - 8, 2), kBlue)) << "the frame's top is cut";
+        EXPECT_TRUE(near(screen->pixelAt(w / 2 + 8, h - 3), kRed)) << "the frame's bottom is cut";
+    };
     run({
-        [](DesktopPlatform& p) {
+        [&](DesktopPlatform& p) {
             int w = 0, h = 0;
             SDL_GetWindowSize(p.window(), &w, &h);
             EXPECT_LE(h, 768);
             EXPECT_NEAR(double(w) / h, 2.0 / 3.0, 0.01);
-            EXPECT_EQ(p.view()->frameSize(), Size(float(w), float(h)));
+            expectFrameUnchanged(p);
             SDL_SetWindowSize(p.window(), 400, 500);
         },
         [](DesktopPlatform&) {},
-        [](DesktopPlatform& p) {
+        [&](DesktopPlatform& p) {
             int w = 0, h = 0;
             SDL_GetWindowSize(p.window(), &w, &h);
             ASSERT_EQ(w, 400) << "the X server did not resize the window";
-            EXPECT_EQ(p.view()->frameSize(), Size(400, 500));
-            EXPECT_EQ(p.renderer()->widthPixels(), 400);
-            EXPECT_EQ(p.renderer()->heightPixels(), 500);
-            auto frame = p.captureFrame();
-            ASSERT_TRUE(frame);
-            EXPECT_EQ(frame->width(), 400);
-            EXPECT_TRUE(near(frame->pixelAt(100, 250), kBlue));
-            EXPECT_TRUE(near(frame->pixelAt(300, 250), kRed));
+            expectFrameUnchanged(p);
+            const Rect area = p.frameArea();
+            EXPECT_NEAR(area.minX(), (400 - 2000.0f / 6) / 2, 0.01);
+            EXPECT_NEAR(area.size.height, 500, 0.01);
+            expectBars(p, 400, 500, 33);
+            // Window points to frame pixels through the letterbox, both ways round the bars.
+            const Vec2 middle = p.windowToFramePixels(200, 250);
+            EXPECT_NEAR(middle.x, 1000, 0.5);
+            EXPECT_NEAR(middle.y, 1500, 0.5);
+            const Vec2 corner = p.windowToFramePixels(area.maxX(), 0);
+            EXPECT_NEAR(corner.x, 2000, 0.5);
+            EXPECT_NEAR(corner.y, 0, 0.5);
+            // A press on a bar is off the phone's screen; a drag from the frame onto one stays on
+            // the frame's edge.
+            mouseButton(p, true, 10, 250);
+            mouseButton(p, false, 10, 250);
+            mouseButton(p, true, 100, 250);
+            mouseMove(p, 5, 250);
+            mouseButton(p, false, 5, 250);
+            finger(p, SDL_FINGERDOWN, 3, 7, 0.01f, 0.5f);  // on the left bar
+            finger(p, SDL_FINGERUP, 3, 7, 0.01f, 0.5f);
+            finger(p, SDL_FINGERDOWN, 3, 8, 0.5f, 0.5f);
+            finger(p, SDL_FINGERUP, 3, 8, 0.5f, 0.5f);
+        },
+        [&](DesktopPlatform& p) {
+            const Vec2 left = gamePointOfFramePixel(p, {0, 1500});
+            expectTouches(probe_.take(),
+                          {
+                              {"began", {DesktopPlatform::kMouseFinger}, {gamePoint(p, 100, 250)}},
+                              {"moved", {DesktopPlatform::kMouseFinger}, {left}},
+                              {"ended", {DesktopPlatform::kMouseFinger}, {left}},
+                              {"began", {DesktopPlatform::kFirstScreenFinger}, {gamePointOfFramePixel(p, {1000, 1500})}},
+                              {"ended", {DesktopPlatform::kFirstScreenFinger}, {gamePointOfFramePixel(p, {1000, 1500})}},
+                          });
+            // A wide window, as when maximised: bars on the sides again, the frame whole.
+            SDL_SetWindowPosition(p.window(), 0, 0);  // a window reaching past the screen cannot be read
+            SDL_SetWindowSize(p.window(), 900, 600);
+        },
+        [](DesktopPlatform&) {},
+        [&](DesktopPlatform& p) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(p.window(), &w, &h);
+            ASSERT_EQ(w, 900) << "the X server did not resize the window";
+            expectFrameUnchanged(p);
+            expectBars(p, 900, 600, 250);
         },
     });
 }
@@ -383,26 +465,6 @@ TEST_F(DesktopPlatformTest, TheLeftMouseButtonIsOneFinger) {
             EXPECT_GT(seen[0].points[0].y, seen[2].points[0].y);
         },
     });
-}
-
-/// One expected touch event of the probe.
-struct WantTouches {
-    const char* what;
-    std::vector<int> ids;
-    std::vector<Vec2> points;
-};
-
-void expectTouches(const std::vector<Seen>& seen, const std::vector<WantTouches>& want) {
-    ASSERT_EQ(seen.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(seen[i].what, want[i].what) << i;
-        EXPECT_EQ(seen[i].ids, want[i].ids) << i;
-        ASSERT_EQ(seen[i].points.size(), want[i].points.size()) << i;
-        for (size_t k = 0; k < want[i].points.size(); ++k) {
-            EXPECT_NEAR(seen[i].points[k].x, want[i].points[k].x, 0.01) << i;
-            EXPECT_NEAR(seen[i].points[k].y, want[i].points[k].y, 0.01) << i;
-        }
-    }
 }
 
 TEST_F(DesktopPlatformTest, CtrlWithTheMouseAddsAMirroredSecondFinger) {

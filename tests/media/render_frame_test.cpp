@@ -308,6 +308,61 @@ TEST_P(FrameTest, NoBorderPolicyMapsTheDesignAreaOntoAnyFrame) {
     }
 }
 
+// Show-all puts the whole window in the frame; a backdrop that fills the screen stretches its
+// outermost rows and columns over the margins, a plain sprite leaves them to the clear colour.
+TEST_P(FrameTest, ABackdropFillsTheShowAllMarginsWithItsEdges) {
+    // Bands two texels wide: red left, blue right, yellow top, magenta bottom, green between.
+    const Color4B kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
+    const Image picture = makeImage(16, 16, [&](int x, int y) {
+        if (x < 2) return kRed;
+        if (x >= 14) return kBlue;
+        if (y < 2) return kYellow;
+        if (y >= 14) return kMagenta;
+        return kGreen;
+    });
+    struct Case {
+        const char* what;
+        int w, h;
+        bool flipX;
+    };
+    for (const Case& c : {Case{"tablet", 768, 1024, false}, Case{"tablet, flipped", 768, 1024, true},
+                          Case{"tall phone", 1080, 2400, false}}) {
+        SCOPED_TRACE(c.what);
+        engine::View& view = useView(c.w, c.h);
+        view.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::ShowAll);
+        useRenderer(GetParam());
+        const engine::Rect window = view.viewportRect();  // frame pixels, bottom left
+        for (bool fills : {false, true}) {
+            SCOPED_TRACE(fills ? "filling the screen" : "plain");
+            Scene* scene = Scene::create();
+            Sprite* backdrop = Sprite::createWithTexture(engine::Texture::createWithImage(picture, "backdrop.png"));
+            backdrop->setPosition(160, 240);
+            backdrop->setScale(20, 30);  // the whole window
+            backdrop->setFlipX(c.flipX);
+            backdrop->setFillsScreen(fills);
+            scene->addChild(backdrop);
+            const Image frame = draw(scene);
+            const int x0 = int(std::ceil(window.minX())), x1 = int(std::floor(window.maxX()));
+            const int y0 = int(std::ceil(window.minY())), y1 = int(std::floor(window.maxY()));
+            const int midY = (y0 + y1) / 2, midX = (x0 + x1) / 2;
+            // The window's own part is the same either way.
+            EXPECT_TRUE(regionIs(frame, midX - 20, midY - 20, midX + 20, midY + 20, kGreen));
+            const Color4B left = c.flipX ? kBlue : kRed, right = c.flipX ? kRed : kBlue;
+            if (x0 > 2) {
+                EXPECT_TRUE(regionIs(frame, 0, midY - 10, x0 - 2, midY + 10, fills ? left : kBlack));
+                EXPECT_TRUE(regionIs(frame, x1 + 2, midY - 10, c.w, midY + 10, fills ? right : kBlack));
+            }
+            if (y0 > 2) {
+                EXPECT_TRUE(regionIs(frame, midX - 10, y1 + 2, midX + 10, c.h, fills ? kYellow : kBlack));
+                EXPECT_TRUE(regionIs(frame, midX - 10, 0, midX + 10, y0 - 2, fills ? kMagenta : kBlack));
+                // The corners' strips carry the side bands on.
+                EXPECT_TRUE(regionIs(frame, 0, y1 + 2, 1, c.h, fills ? left : kBlack));
+            }
+            engine::AutoreleasePool::current().drain();
+        }
+    }
+}
+
 /// What a pixel of the frame shows of a picture under a transform, sampled at the nearest texel.
 Image referencePicture(const Image& picture, const engine::Node& node, const engine::View& view) {
     const engine::AffineTransform frameToNode =

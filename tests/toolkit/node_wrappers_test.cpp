@@ -2,6 +2,7 @@
 // arrays, strings, frame animations and the texture cache.
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,7 +270,15 @@ TEST_P(AlphaLowByte, OnSpriteItemAndMenu) {
 INSTANTIATE_TEST_SUITE_P(Values, AlphaLowByte,
                          ::testing::Values(AlphaCase{255.0f, 255}, AlphaCase{256.0f, 0}, AlphaCase{300.0f, 44},
                                            AlphaCase{128.9f, 128}, AlphaCase{0.0f, 0}, AlphaCase{511.0f, 255},
-                                           AlphaCase{-5.0f, 0}));
+                                           AlphaCase{-5.0f, 0}),
+                         [](const auto& info) {
+                             // "128_9", "minus_5": test names are letters, digits and underscores.
+                             std::ostringstream text;
+                             text << info.param.given;
+                             std::string name = text.str();
+                             for (char& c : name) if (c == '.') c = '_';
+                             return name[0] == '-' ? "minus_" + name.substr(1) : name;
+                         });
 
 TEST_F(NodeWrapperTest, ColourComponentsKeepTheirLowByte) {
     ZebImage* sprite = ZebImage::imageAdd(scene, "setting.png", 0, 0);

@@ -10,6 +10,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/input/Letterbox.h"
 #include "engine/input/Touch.h"
 #include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
@@ -153,15 +154,17 @@ bool DesktopPlatform::open() {
         log("desktop: cannot draw into the window (%s)", SDL_GetError());
         return false;
     }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // The frame is the phone's screen and keeps its size; the window only shows it, letterboxed.
+    frame_ = frame;
     SdlRenderer::Options ro;
     ro.frameTexture = true;  // frames can be read back (screenshots) and are copied to the window
     ro.present = true;
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, w, h, ro);
-    view_ = std::make_unique<View>(Size(float(w), float(h)));
-    mouse_.newFrame(Size(float(w), float(h)));
-    log("desktop: window %dx%d pixels, renderer \"%s\"", w, h, renderer_->driverName().c_str());
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, int(frame.width), int(frame.height), ro);
+    view_ = std::make_unique<View>(frame);
+    mouse_.newFrame(frame);
+    const Size output = outputSize();
+    log("desktop: frame %gx%g pixels in a window of %gx%g, renderer \"%s\"", double(frame.width),
+        double(frame.height), double(output.width), double(output.height), renderer_->driverName().c_str());
     SDL_StartTextInput();
     return true;
 }
@@ -286,6 +289,7 @@ int DesktopPlatform::run(const AppFactory& factory) {
 
 void DesktopPlatform::frame(double dt) {
     if (audio_) audio_->update();
+    renderer_->setPresentArea(frameArea());
     renderer_->beginFrame(Color4B{0, 0, 0, 255});
     Director::instance().mainLoop(static_cast<float>(dt));
     overlay_.draw(*renderer_, *view_, now());
@@ -296,13 +300,35 @@ std::optional<Image> DesktopPlatform::captureFrame() {
     return renderer_ ? renderer_->captureFrame() : std::nullopt;
 }
 
+Size DesktopPlatform::outputSize() const {
+    int w = 0, h = 0;
+    if (!window_) return {};
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+#else
+    // The renderer's output size is its target's while the frame texture is bound.
+    SDL_Texture* target = sdl_ ? SDL_GetRenderTarget(sdl_) : nullptr;
+    if (target) SDL_SetRenderTarget(sdl_, nullptr);
+    if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (target) SDL_SetRenderTarget(sdl_, target);
+#endif
+    return {float(w), float(h)};
+}
+
+Rect DesktopPlatform::frameArea() const { return Letterbox::fit(frame_, outputSize()).contentRect(frame_); }
+
+Vec2 DesktopPlatform::outputToFramePixels(Vec2 output) const {
+    return Letterbox::fit(frame_, outputSize()).toContent(output);
+}
+
 Vec2 DesktopPlatform::windowToFramePixels(float x, float y) const {
     if (!window_ || !view_) return {x, y};
+    // Window coordinates are the output's pixels on a plain screen, fewer on a high-density one.
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Size frame = view_->frameSize();
-    const float sx = ww > 0 ? frame.width / float(ww) : 1, sy = wh > 0 ? frame.height / float(wh) : 1;
-    return {x * sx, y * sy};
+    const Size output = outputSize();
+    const float sx = ww > 0 ? output.width / float(ww) : 1, sy = wh > 0 ? output.height / float(wh) : 1;
+    return outputToFramePixels({x * sx, y * sy});
 }
 
 // Events ---------------------------------------------------------------------------------------
@@ -336,7 +362,9 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); return;
+        // A new window size changes nothing but where the frame shows in it (each frame
+        // asks), so fingers down stay where they are on the frame.
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return;
         case SDL_WINDOWEVENT_CLOSE: running_ = false; return;
         default: return;
     }
@@ -355,18 +383,6 @@ void DesktopPlatform::updateBackground() {
         log("desktop: to the foreground");
         app_->applicationWillEnterForeground();
     }
-}
-
-void DesktopPlatform::resized() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (w <= 0 || h <= 0) return;
-    if (view_->frameSize() == Size(float(w), float(h))) return;
-    // Fingers are in pixels of the old size; lift them rather than jump them.
-    cancelAllTouches();
-    view_->setFrameSize(Size(float(w), float(h)));
-    renderer_->setTargetSize(w, h);
-    mouse_.newFrame(Size(float(w), float(h)));
 }
 
 void DesktopPlatform::handleKey(const SDL_Event& event, bool down) {
@@ -452,24 +468,37 @@ void DesktopPlatform::touches(const MouseTouches::Events& events) {
     for (const auto& event : events) touches(event.phase, event.fingers);
 }
 
+bool DesktopPlatform::onFrame(Vec2 pixel) const {
+    return pixel.x >= 0 && pixel.y >= 0 && pixel.x <= frame_.width && pixel.y <= frame_.height;
+}
+
+Vec2 DesktopPlatform::ontoFrame(Vec2 pixel) const {
+    return {std::clamp(pixel.x, 0.0f, frame_.width), std::clamp(pixel.y, 0.0f, frame_.height)};
+}
+
 void DesktopPlatform::handleMouseButton(const SDL_Event& event, bool down) {
     if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
     if (event.button.windowID != windowId()) return;
     const Vec2 pixel = windowToFramePixels(float(event.button.x), float(event.button.y));
-    touches(down ? mouse_.press(pixel, (SDL_GetModState() & KMOD_CTRL) != 0) : mouse_.release(pixel));
+    // A press on the bars beside the frame is off the phone's screen: no touch.
+    if (down && !onFrame(pixel)) return;
+    touches(down ? mouse_.press(pixel, (SDL_GetModState() & KMOD_CTRL) != 0) : mouse_.release(ontoFrame(pixel)));
 }
 
 void DesktopPlatform::handleMouseMotion(const SDL_Event& event) {
     if (event.motion.which == SDL_TOUCH_MOUSEID || event.motion.windowID != windowId()) return;
-    touches(mouse_.move(windowToFramePixels(float(event.motion.x), float(event.motion.y))));
+    // A finger dragged over the bars stays on the frame's edge.
+    touches(mouse_.move(ontoFrame(windowToFramePixels(float(event.motion.x), float(event.motion.y)))));
 }
 
 void DesktopPlatform::handleFinger(const SDL_Event& event) {
     const SDL_TouchFingerEvent& f = event.tfinger;
     if (f.touchId == SDL_MOUSE_TOUCHID) return;
     if (f.windowID != 0 && f.windowID != windowId()) return;
-    const Size frame = view_->frameSize();
-    const Vec2 p{std::clamp(f.x, 0.0f, 1.0f) * frame.width, std::clamp(f.y, 0.0f, 1.0f) * frame.height};
+    const Size output = outputSize();
+    const Vec2 pixel = outputToFramePixels(
+        {std::clamp(f.x, 0.0f, 1.0f) * output.width, std::clamp(f.y, 0.0f, 1.0f) * output.height});
+    const Vec2 p = ontoFrame(pixel);
     const ScreenFingers::Key key{static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId)};
     if (event.type == SDL_FINGERMOTION) {
         // Like a device, one move event carries every finger down; moves polled together are sent
@@ -479,6 +508,8 @@ void DesktopPlatform::handleFinger(const SDL_Event& event) {
     }
     flushScreenFingerMoves();
     if (event.type == SDL_FINGERDOWN) {
+        // A finger put down on the margins around the frame touches nothing.
+        if (!onFrame(pixel)) return;
         if (auto id = screenFingers_.down(key, p)) touches(TouchPhase::Began, {{*id, p}});
         return;
     }

@@ -31,8 +31,9 @@ class View;
 
 /// What the desktop platform is started with.
 struct DesktopOptions {
-    /// The frame the game is drawn at, in pixels (the phone's surface); the window shows it
-    /// scaled down to fit the screen when it is larger, and may be resized freely.
+    /// The frame the game is drawn at, in pixels (the phone's surface). It never changes: the
+    /// window, scaled down to fit the screen when the frame is larger and resized freely, shows
+    /// the whole frame letterboxed in it.
     Size frameSize{640, 960};
     bool fitToScreen = true;
     std::string title = "Splashkin";
@@ -111,8 +112,12 @@ public:
     double now() const;
     /// The last frame shown, overlay included (rows top to bottom).
     std::optional<Image> captureFrame();
-    /// A window point (SDL's window coordinates) in frame pixels.
+    /// A window point (SDL's window coordinates) in frame pixels, through the letterbox (a point
+    /// on the bars lies outside the frame).
     Vec2 windowToFramePixels(float x, float y) const;
+    /// Where the frame shows in the window, in the window's output pixels: the largest area of
+    /// the frame's shape, centred (what a renderer presenting the frame draws it into).
+    Rect frameArea() const;
 
     // Pure helpers -----------------------------------------------------------------------------
     /// The window size that shows the frame whole within the usable screen (never larger than
@@ -141,7 +146,13 @@ private:
     /// Sends the screen fingers' moves gathered since the last one, as one event.
     void flushScreenFingerMoves();
     void updateBackground();
-    void resized();
+    /// The window's output size in pixels.
+    Size outputSize() const;
+    /// A point in output pixels, in frame pixels.
+    Vec2 outputToFramePixels(Vec2 output) const;
+    /// Whether a point in frame pixels lies on the frame; the nearest point of the frame.
+    bool onFrame(Vec2 pixel) const;
+    Vec2 ontoFrame(Vec2 pixel) const;
     void shake();
     void home();
     void backKey();
@@ -157,6 +168,7 @@ private:
     OpenAlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless open
     bool ownsSoundDevice_ = false;     // the sound engine's device is ours to remove
     DesktopOverlay overlay_;
+    Size frame_{640, 960};
     uint64_t clockStart_ = 0;
     unsigned long frames_ = 0;
 

@@ -201,7 +201,13 @@ AffineTransform SdlRenderer::windowToPixels() const {
         if (View* view = Director::instance().openGLView()) toFrame = view->windowToFrameTransform();
     }
     // Pixels count rows from the top.
-    return toFrame.then(AffineTransform{1, 0, 0, -1, 0, float(height_)});
+    const AffineTransform toPixels = toFrame.then(AffineTransform{1, 0, 0, -1, 0, float(height_)});
+    // Without a frame texture a presented frame is drawn straight into its place on the window.
+    if (!options_.present || options_.frameTexture || !(presentArea_.size.width > 0 && presentArea_.size.height > 0))
+        return toPixels;
+    return toPixels.then(AffineTransform{presentArea_.size.width / float(width_), 0, 0,
+                                         presentArea_.size.height / float(height_), presentArea_.minX(),
+                                         presentArea_.minY()});
 }
 
 AffineTransform SdlRenderer::currentToPixels() const { return frameDepth_ > 0 ? toPixels_ : windowToPixels(); }
@@ -243,7 +249,15 @@ void SdlRenderer::endFrame() {
     if (!renderer_) return;
     if (options_.present && frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        if (presentArea_.size.width > 0 && presentArea_.size.height > 0) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            const SDL_Rect area{int(std::lround(presentArea_.minX())), int(std::lround(presentArea_.minY())),
+                                int(std::lround(presentArea_.size.width)), int(std::lround(presentArea_.size.height))};
+            SDL_RenderCopy(renderer_, frame_, nullptr, &area);
+        } else {
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        }
         SDL_RenderPresent(renderer_);
     } else if (options_.present) {
         SDL_RenderPresent(renderer_);

@@ -56,6 +56,10 @@ public:
     int heightPixels() const { return height_; }
     /// A new target size (a resized window or frame); the frame texture is made again.
     void setTargetSize(int widthPixels, int heightPixels);
+    /// Where a presented frame goes on the renderer's window, in its output pixels (a
+    /// letterbox: the rest is cleared to black); empty: the whole window.
+    void setPresentArea(const Rect& outputPixels) { presentArea_ = outputPixels; }
+    const Rect& presentArea() const { return presentArea_; }
 
     // Renderer --------------------------------------------------------------------------------
     void drawQuad(const AffineTransform& toWindow, const TexturedQuad& quad) override;
@@ -114,6 +118,7 @@ private:
     SDL_Texture* frame_ = nullptr;
     int frameDepth_ = 0;
     AffineTransform toPixels_;  // fixed for the frame being drawn
+    Rect presentArea_;
     std::unordered_set<SdlTextureHandle*> handles_;
     uint64_t uploads_ = 0;
     std::vector<SDL_Vertex> vertexScratch_;  // drawTriangles' vertices in SDL's form
