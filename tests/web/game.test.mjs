@@ -167,6 +167,18 @@ describe('the game in a phone-sized browser', () => {
     assert.equal(s.music.playing, true);
   });
 
+  test('a wide viewport shows the canvas upright in its middle', async () => {
+    const phoneView = { width: 320, height: 480, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+    await phone.page.setViewport({ ...phoneView, width: 800 });
+    const s = await until('the letterboxed canvas', (s) => s.canvas[0] > 0);
+    assert.deepEqual(s.canvas, [240, 0, 320, 480], 'the design\'s shape, as tall as the viewport, in its middle');
+    assert.deepEqual(s.framePixels, [640, 960]);
+    await sleep(300);
+    await phone.shot('landscape.png');
+    await phone.page.setViewport(phoneView);
+    await until('the canvas filling the upright viewport again', (s) => s.canvas[0] === 0 && s.canvas[2] === 320);
+  });
+
   test('a shake opens the feedback form, and Send stores the report in the receiver', async () => {
     assert.equal(await phone.shake(), 'motion', 'the shake came from the motion sensor');
     await until('the feedback form', (s) => s.scene === 'FeedBack' && s.depth === 2);

@@ -11,6 +11,8 @@ extern "C" {
 // Strings returned are malloc'd; the helpers below take them over.
 char* splashkin_web_language();
 char* splashkin_web_query(const char* name);
+void splashkin_web_viewport(double* width, double* height);
+void splashkin_web_place_canvas(const char* selector, double x, double y, double width, double height);
 void splashkin_web_log(const char* line);
 int splashkin_web_java(int kind, const char* className, const char* method, const char* signature);
 void splashkin_web_notice(const char* text, const char* title);

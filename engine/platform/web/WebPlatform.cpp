@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/NodeNames.h"
+#include "engine/input/Letterbox.h"
 #include "engine/input/View.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Renderer.h"
@@ -136,14 +137,26 @@ void WebPlatform::frame() {
     followEditFocus();
 }
 
+Rect WebPlatform::canvasArea(Size viewport) {
+    // The game is portrait only: an upright viewport is all canvas, a landscape one shows the
+    // design's shape in its middle, bars beside.
+    if (viewport.width <= viewport.height) return {Vec2{}, viewport};
+    return Letterbox::fit(kLandscapeShape, viewport).contentRect(kLandscapeShape);
+}
+
 void WebPlatform::fitCanvas() {
-    double cssW = 0, cssH = 0;
-    if (emscripten_get_element_css_size(options_.canvas.c_str(), &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
-        !(cssW >= 1 && cssH >= 1))
-        return;
+    double width = 0, height = 0;
+    splashkin_web_viewport(&width, &height);
+    if (!(width >= 1 && height >= 1)) return;
+    const Size viewport{float(width), float(height)};
+    if (viewport == viewport_) return;
+    viewport_ = viewport;
+    canvasArea_ = canvasArea(viewport);
+    splashkin_web_place_canvas(options_.canvas.c_str(), canvasArea_.origin.x, canvasArea_.origin.y,
+                               canvasArea_.size.width, canvasArea_.size.height);
     const double density = std::max(1.0, emscripten_get_device_pixel_ratio());
-    const Size pixels{float(std::lround(cssW * density)), float(std::lround(cssH * density))};
-    cssSize_ = Size{float(cssW), float(cssH)};
+    const Size pixels{float(std::max(1L, std::lround(canvasArea_.size.width * density))),
+                      float(std::max(1L, std::lround(canvasArea_.size.height * density)))};
     if (view_->frameSize() == pixels) return;
     // Fingers are in pixels of the old size; lift them rather than jump them.
     cancelAllTouches();
@@ -151,13 +164,16 @@ void WebPlatform::fitCanvas() {
     view_->setFrameSize(pixels);
     if (renderer_) web::resizePageRenderer(*renderer_, int(pixels.width), int(pixels.height));
     mouse_.newFrame(pixels);
-    log("web: canvas %gx%g CSS pixels, %gx%g frame pixels", cssW, cssH, double(pixels.width), double(pixels.height));
+    log("web: canvas %gx%g CSS pixels at (%g, %g), %gx%g frame pixels", double(canvasArea_.size.width),
+        double(canvasArea_.size.height), double(canvasArea_.origin.x), double(canvasArea_.origin.y),
+        double(pixels.width), double(pixels.height));
 }
 
 Vec2 WebPlatform::cssToFrame(double x, double y) const {
-    if (!view_ || !(cssSize_.width > 0 && cssSize_.height > 0)) return {float(x), float(y)};
+    const Size css = canvasArea_.size;
+    if (!view_ || !(css.width > 0 && css.height > 0)) return {float(x), float(y)};
     const Size frame = view_->frameSize();
-    return {float(x * frame.width / cssSize_.width), float(y * frame.height / cssSize_.height)};
+    return {float(x * frame.width / css.width), float(y * frame.height / css.height)};
 }
 
 namespace {
@@ -309,6 +325,10 @@ std::string WebPlatform::stateJson() const {
     json_object_set_new(root, "depth", json_integer(json_int_t(director.sceneStackDepth())));
     json_object_set_new(root, "frame", json_integer(json_int_t(frames_)));
     json_object_set_new(root, "background", json_boolean(inBackground_));
+    json_object_set_new(root, "canvas", json_pack("[f, f, f, f]", double(canvasArea_.origin.x), double(canvasArea_.origin.y),
+                                                  double(canvasArea_.size.width), double(canvasArea_.size.height)));
+    json_object_set_new(root, "framePixels", json_pack("[f, f]", double(view_->frameSize().width),
+                                                       double(view_->frameSize().height)));
     json_object_set_new(root, "drawing", json_boolean(renderer_ != nullptr));
     json_object_set_new(root, "sound", json_boolean(audio_ != nullptr));
     json_object_set_new(root, "firstFrameMs", json_real(firstFrameMs_));

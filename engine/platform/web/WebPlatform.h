@@ -72,6 +72,12 @@ public:
     /// Longest frame step handed to the director (a stall does not jump the game).
     static constexpr double kMaxFrameSeconds = 0.1;
     static constexpr double kFixedStepSeconds = 1.0 / 60;
+    /// The canvas's shape in a landscape viewport: the design's, upright.
+    static constexpr Size kLandscapeShape{2, 3};
+
+    /// Where the canvas goes in a viewport (CSS pixels): all of an upright one; the largest
+    /// rectangle of kLandscapeShape in the middle of a landscape one.
+    static Rect canvasArea(Size viewport);
 
     explicit WebPlatform(WebOptions options = {});
     ~WebPlatform();
@@ -140,7 +146,8 @@ private:
     unsigned long frames_ = 0;
     unsigned long holdAt_ = 0;
     double firstFrameMs_ = 0;
-    Size cssSize_;
+    Size viewport_;   // CSS pixels, as last fitted
+    Rect canvasArea_;  // the canvas in it
     std::map<std::string, SceneFrameTimes> frameTimes_;
 };
 

@@ -45,6 +45,22 @@ mergeInto(LibraryManager.library, {
     return allocateUTF8(value === null ? '' : value);
   },
 
+  // The page's viewport in CSS pixels.
+  splashkin_web_viewport: function(width, height) {
+    HEAPF64[width >> 3] = window.innerWidth;
+    HEAPF64[height >> 3] = window.innerHeight;
+  },
+
+  // Puts the canvas at that rectangle of the viewport (CSS pixels); the page's black shows around.
+  splashkin_web_place_canvas: function(selector, x, y, width, height) {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return;
+    canvas.style.left = x + 'px';
+    canvas.style.top = y + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+  },
+
   splashkin_web_log: function(line) {
     console.log(UTF8ToString(line));
   },
