@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             reportserver::base64Decode(report->screenshotBase64);
             reportserver::StoredReport stored;
             stored.report = *report;
-            reportserver::indexPage({stored});
+            reportserver::IndexView view;
+            view.reports = {stored};
+            reportserver::indexPage(view);
         }
         return 0;
     }

@@ -2,9 +2,10 @@
 """The headless game sends a report to the receiver program: shake, draw, type, Send, `net`.
 
 Starts report-server on a free loopback port with a store folder of its own, plays
-scripts/feedback-tour.txt on splashkin-headless with --report-url pointing at it, and checks that
-exactly one report arrived whole: its XML well formed with the typed text escaped, its picture a
-PNG, the game back on the title with the thank-you notice and the trigger armed again.
+scripts/feedback-tour.txt on splashkin-headless with --report-url pointing at it, and checks through
+the receiver's API that exactly one report arrived whole: its XML well formed with the typed text
+escaped, its picture a PNG, the game back on the title with the thank-you notice and the trigger
+armed again.
 """
 
 import argparse
@@ -13,6 +14,7 @@ import os
 import shutil
 import subprocess
 import sys
+import urllib.request
 import xml.etree.ElementTree as ET
 
 PNG = b"\x89PNG\r\n\x1a\n"
@@ -55,6 +57,14 @@ def main():
             fail("no thank-you notice in %s" % s["messages"])
         if len(s["http"]) != 1 or s["http"][0]["headers"] != ["Content-Type: text/xml"]:
             fail("wanted one POST with the one header, got %s" % [(h["url"], h["headers"]) for h in s["http"]])
+        page = url.split("/QuorvelService.asmx")[0]
+        listed = json.loads(fetch(page + "/api/reports"))["reports"]
+        if len(listed) != 1:
+            fail("wanted exactly one stored report, got %s" % listed)
+        report = listed[0]
+        if not fetch(page + report["picture"]).startswith(PNG):
+            fail("the stored picture is no PNG")
+        xml = fetch(page + report["page"] + "/report.xml").decode("utf-8")
     finally:
         server.terminate()
         try:
@@ -62,27 +72,26 @@ def main():
         except subprocess.TimeoutExpired:
             server.kill()
             out, _ = server.communicate()
-    if "stored a report in" not in out:
-        fail("the receiver did not say where it stored the report: " + out)
-    folders = [f for f in os.listdir(store) if f.startswith("report-")]
-    if len(folders) != 1 or len(os.listdir(store)) != 1:
-        fail("wanted exactly one report folder, got %s" % os.listdir(store))
-    folder = os.path.join(store, folders[0])
-    with open(os.path.join(folder, "picture.png"), "rb") as f:
-        if not f.read(8) == PNG:
-            fail("the stored picture is no PNG")
-    root = ET.parse(os.path.join(folder, "report.xml")).getroot()
+    if "stored report %d" % report["id"] not in out:
+        fail("the receiver did not say it stored the report: " + out)
+    root = ET.fromstring(xml)
     ns = {"soap": "http://schemas.xmlsoap.org/soap/envelope/"}
     call = root.find("soap:Body", ns)[0]
     values = {child.tag.split("}")[-1]: (child.text or "") for child in call}
-    if values.get("Email") != "kid@example.org":
+    if values.get("Email") != "kid@example.org" or report["email"] != "kid@example.org":
         fail("the e-mail arrived as %r" % values.get("Email"))
-    if values.get("Description") != "The tub <overflows> & the duck sinks!":
+    if values.get("Description") != "The tub <overflows> & the duck sinks!" or report["text"] != values.get("Description"):
         fail("the description arrived as %r" % values.get("Description"))
-    with open(os.path.join(folder, "report.xml"), encoding="utf-8") as f:
-        if "&lt;overflows&gt; &amp;" not in f.read():
-            fail("the description was not escaped in the message")
+    if "&lt;overflows&gt; &amp;" not in xml:
+        fail("the description was not escaped in the message")
     print("1 passed, 0 failed")
+
+
+def fetch(url):
+    # Straight to the receiver on this machine, whatever proxy the environment names.
+    opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+    with opener.open(url, timeout=10) as reply:
+        return reply.read()
 
 
 if __name__ == "__main__":

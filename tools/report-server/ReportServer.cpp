@@ -1,440 +1,362 @@
+// The receiver's routes: the service the game posts to, the pages and the API to work through
+// the reports (behind the token), and the health check; storing on one pool of threads and
+// reading on another, so that page views never wait behind uploads.
 #include "ReportServer.h"
-
-#include <httplib.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <sstream>
-#include <system_error>
-#include <thread>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "Access.h"
+#include "HttpServer.h"
+#include "Times.h"
+#include "WorkerPool.h"
 
 namespace reportserver {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-constexpr const char* kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
-constexpr const char* kFolderPrefix = "report-";
-constexpr const char* kXmlFile = "report.xml";
-constexpr const char* kPictureFile = "picture.png";
-constexpr const char* kReceivedFile = "received.txt";
-const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+constexpr unsigned kReadThreads = 2;
+/// Page views give way to uploads when the machine is busy: a report not taken is lost, while a
+/// page can wait a moment.
+constexpr int kReadNiceness = 10;
+/// SQLite takes one write at a time; these threads read and check the envelopes around it.
+constexpr unsigned kSqliteWriteThreads = 4;
+/// PostgreSQL takes writes side by side.
+constexpr unsigned kPostgresWriteThreads = 8;
+constexpr size_t kApiDefaultLimit = 50;
+constexpr size_t kApiMostLimit = 200;
+constexpr size_t kMostSearchBytes = 200;
 
-/// The elements of InsertBugReport in the order the game writes them.
-struct Field {
-    const char* name;
-    std::string Report::*member;
-};
-const Field kFields[] = {
-    {"Email", &Report::email},
-    {"Description", &Report::description},
-    {"ScreenShotBase64", &Report::screenshotBase64},
-    {"OSData", &Report::osData},
-    {"HardwareData", &Report::hardwareData},
-    {"DeviceDateTime", &Report::deviceDateTime},
-    {"MoreDetails", &Report::moreDetails},
-    {"GameVersion", &Report::gameVersion},
-};
-
-std::string localName(const char* qualified) {
-    const char* colon = std::strchr(qualified, ':');
-    return colon ? colon + 1 : qualified;
+HttpResponse json(int status, std::string body) {
+    HttpResponse r = HttpResponse::text(status, std::move(body));
+    r.contentType = "application/json";
+    return r;
 }
 
-/// The namespace URI of an element's name, through the xmlns declarations in scope.
-std::string namespaceOf(const pugi::xml_node& element) {
-    const std::string name = element.name();
-    const size_t colon = name.find(':');
-    const std::string attribute = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
-    for (pugi::xml_node n = element; n; n = n.parent()) {
-        if (pugi::xml_attribute a = n.attribute(attribute.c_str())) return a.value();
-    }
-    return {};
+HttpResponse html(std::string body) {
+    HttpResponse r = HttpResponse::text(200, std::move(body));
+    r.contentType = "text/html; charset=utf-8";
+    return r;
 }
 
-/// The only element child with that local name and namespace, or an empty node.
-pugi::xml_node child(const pugi::xml_node& parent, const std::string& local, const char* ns) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && localName(c.name()) == local && (!ns || namespaceOf(c) == ns)) return c;
-    }
-    return {};
+HttpResponse notAllowed(const std::string& method, const char* allowed) {
+    HttpResponse r = HttpResponse::text(405, "this takes " + std::string(allowed) + " only, not " + method + "\n");
+    r.headers.emplace_back("Allow", allowed);
+    return r;
 }
 
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
+HttpResponse notFound(const std::string& path) { return HttpResponse::text(404, "nothing at " + validUtf8(path) + "\n"); }
 
-bool writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string soapResponse(const std::string& namespaceUri) {
-    return std::string(R"(<?xml version="1.0" encoding="utf-8"?>)") +
-           R"(<soap:Envelope xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )" +
-           R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:soap=")" + kSoapNamespace + R"(">)" +
-           "<soap:Body><InsertBugReportResponse xmlns=\"" + htmlEscaped(namespaceUri) + "\">" +
-           "<InsertBugReportResult>true</InsertBugReportResult></InsertBugReportResponse></soap:Body></soap:Envelope>";
+HttpResponse unauthorized() {
+    HttpResponse r = HttpResponse::text(
+        401, "reading the reports needs the receiver's token: send it as \"Authorization: Bearer TOKEN\", "
+             "or give it as the password when the browser asks\n");
+    r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Feedback reports\", charset=\"UTF-8\"");
+    return r;
 }
 
 /// "text/xml; charset=utf-8" gives "text/xml".
 std::string mediaType(const std::string& header) {
     std::string type = header.substr(0, header.find(';'));
     type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type;
+    return lowerAscii(type);
+}
+
+/// What a path names, and for which report.
+struct Route {
+    enum Kind { None, Index, ApiList, ApiReport, Page, Picture, Xml, Delete } kind = None;
+    long long id = 0;
+    const char* allowed = "GET";
+};
+
+Route match(const std::string& path) {
+    if (path == "/") return {Route::Index};
+    if (path == "/api/reports") return {Route::ApiList};
+    for (const auto& [prefix, kind, allowed] : {std::tuple{"/api/reports/", Route::ApiReport, "GET, DELETE"},
+                                                 std::tuple{"/reports/", Route::Page, "GET"}}) {
+        if (path.rfind(prefix, 0) != 0) continue;
+        const std::string rest = path.substr(std::char_traits<char>::length(prefix));
+        const size_t slash = rest.find('/');
+        const long long id = parseId(rest.substr(0, slash));
+        if (id == 0) return {};
+        if (slash == std::string::npos) return {kind, id, allowed};
+        if (kind != Route::Page) return {};
+        const std::string what = rest.substr(slash);
+        if (what == "/picture.png") return {Route::Picture, id};
+        if (what == "/report.xml") return {Route::Xml, id};
+        if (what == "/delete") return {Route::Delete, id, "GET, POST"};
+        return {};
+    }
+    return {};
+}
+
+bool allows(const char* allowed, const std::string& method) {
+    const std::string list = allowed;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find(", ", at);
+        if (end == std::string::npos) end = list.size();
+        if (list.compare(at, end - at, method) == 0) return true;
+        at = end + 2;
+    }
+    return false;
+}
+
+/// A report id from a query parameter: absent gives 0, anything but an id gives nothing.
+std::optional<long long> idParameter(const std::map<std::string, std::string>& params, const char* name) {
+    const auto found = params.find(name);
+    if (found == params.end() || found->second.empty()) return 0;
+    const long long id = parseId(found->second);
+    if (id == 0) return std::nullopt;
+    return id;
 }
 
 }  // namespace
 
-// Reading a report ---------------------------------------------------------------------------------
+struct ReportServer::Impl {
+    Impl(ReportServer& owner, unsigned writeThreads) : owner(owner), writes(writeThreads), reads(kReadThreads, kReadNiceness) {}
 
-std::optional<Report> parseReport(const std::string& xml, std::string& error) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    if (!parsed) {
-        error = std::string("the body is not well-formed XML: ") + parsed.description() + " at byte " +
-                std::to_string(parsed.offset);
-        return std::nullopt;
-    }
-    const pugi::xml_node envelope = doc.document_element();
-    if (localName(envelope.name()) != "Envelope" || namespaceOf(envelope) != kSoapNamespace) {
-        error = "the body is not a SOAP 1.1 envelope";
-        return std::nullopt;
-    }
-    const pugi::xml_node body = child(envelope, "Body", kSoapNamespace);
-    if (!body) {
-        error = "the envelope has no soap:Body";
-        return std::nullopt;
-    }
-    const pugi::xml_node call = child(body, "InsertBugReport", nullptr);
-    if (!call) {
-        error = "the envelope's body holds no InsertBugReport";
-        return std::nullopt;
-    }
-    Report report;
-    report.namespaceUri = namespaceOf(call);
-    for (const Field& f : kFields) {
-        const pugi::xml_node value = child(call, f.name, nullptr);
-        if (!value) {
-            error = std::string("InsertBugReport has no ") + f.name;
-            return std::nullopt;
-        }
-        report.*(f.member) = value.text().get();
-    }
-    return report;
-}
+    void handle(HttpRequest&& request, HttpServer::Respond respond);
+    HttpResponse receive(const HttpRequest& request);
+    HttpResponse route(const HttpRequest& request);
+    HttpResponse index(const HttpRequest& request);
+    HttpResponse apiList(const HttpRequest& request);
+    HttpResponse health();
+    void problem(const std::string& text) const;
 
-std::optional<std::string> base64Decode(const std::string& text) {
-    auto value = [](unsigned char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::string clean;
-    for (unsigned char c : text) {
-        if (!std::isspace(c)) clean += static_cast<char>(c);
-    }
-    if (clean.size() % 4 != 0) return std::nullopt;
-    std::string out;
-    for (size_t i = 0; i < clean.size(); i += 4) {
-        const bool last = i + 4 == clean.size();
-        int v[4];
-        int pads = 0;
-        for (int k = 0; k < 4; ++k) {
-            const unsigned char c = clean[i + k];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++pads;
-                continue;
-            }
-            if (pads > 0 || (v[k] = value(c)) < 0) return std::nullopt;
-        }
-        const unsigned group = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out += static_cast<char>((group >> 16) & 0xFF);
-        if (pads < 2) out += static_cast<char>((group >> 8) & 0xFF);
-        if (pads < 1) out += static_cast<char>(group & 0xFF);
-    }
-    return out;
-}
-
-std::string htmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-// The store ----------------------------------------------------------------------------------------
-
-struct ReportStore::State {
-    mutable std::mutex mutex;
-    unsigned long next = 1;
+    ReportServer& owner;
+    std::unique_ptr<HttpServer> http;
+    std::unique_ptr<HostCheck> hosts;
+    WorkerPool writes;
+    WorkerPool reads;
 };
 
-ReportStore::ReportStore(std::string folder) : folder_(std::move(folder)), state_(std::make_unique<State>()) {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    // Numbering goes on after what is already there.
-    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kFolderPrefix, 0) != 0) continue;
-        const unsigned long n = std::strtoul(name.c_str() + std::strlen(kFolderPrefix), nullptr, 10);
-        state_->next = std::max(state_->next, n + 1);
+void ReportServer::Impl::handle(HttpRequest&& request, HttpServer::Respond respond) {
+    // The Host check comes before anything else: a page of another site that reaches this
+    // server under a name of its own gets nothing from it.
+    if (request.headerCount("host") != 1 || !hosts->allows(request.header("host"))) {
+        return respond(HttpResponse::text(421, "this receiver does not answer to the name \"" +
+                                                   validUtf8(request.header("host")) +
+                                                   "\" (it takes its own addresses and the names given with --public-host)\n"));
     }
-}
-
-ReportStore::~ReportStore() = default;
-
-std::optional<std::string> ReportStore::store(const std::string& xml, const Report&, const std::string& picture,
-                                              std::string& error) {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%06lu", kFolderPrefix, state_->next);
-    const fs::path final = fs::path(folder_) / name;
-    const fs::path incoming = fs::path(folder_) / (std::string(".incoming-") + name);
-    std::error_code ec;
-    fs::remove_all(incoming, ec);
-    fs::create_directories(incoming, ec);
-    bool ok = !ec && writeFile(incoming / kXmlFile, xml) && writeFile(incoming / kReceivedFile, utcNow() + "\n") &&
-              (picture.empty() || writeFile(incoming / kPictureFile, picture));
-    // The folder appears whole under its final name, or not at all.
-    if (ok) fs::rename(incoming, final, ec);
-    if (!ok || ec) {
-        error = "cannot write the report into " + folder_ + (ec ? ": " + ec.message() : "");
-        fs::remove_all(incoming, ec);
-        return std::nullopt;
-    }
-    ++state_->next;
-    return fs::absolute(final, ec).string();
-}
-
-std::vector<StoredReport> ReportStore::list() const {
-    std::vector<StoredReport> out;
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kFolderPrefix, 0) != 0 || !entry.is_directory()) continue;
-        const auto xml = readFile(entry.path() / kXmlFile);
-        std::string error;
-        const auto report = xml ? parseReport(*xml, error) : std::nullopt;
-        if (!report) continue;
-        StoredReport r;
-        r.id = name;
-        r.folder = entry.path().string();
-        r.received = readFile(entry.path() / kReceivedFile).value_or("");
-        while (!r.received.empty() && std::isspace(static_cast<unsigned char>(r.received.back()))) r.received.pop_back();
-        r.hasPicture = fs::exists(entry.path() / kPictureFile, ec);
-        r.report = *report;
-        r.report.screenshotBase64.clear();  // the picture file stands for it
-        out.push_back(std::move(r));
-    }
-    std::sort(out.begin(), out.end(), [](const StoredReport& a, const StoredReport& b) { return a.id > b.id; });
-    return out;
-}
-
-std::optional<std::string> ReportStore::picture(const std::string& id) const {
-    // Only names the store itself makes: "report-" and digits, never a path.
-    if (id.rfind(kFolderPrefix, 0) != 0 || id.size() == std::strlen(kFolderPrefix) ||
-        !std::all_of(id.begin() + std::strlen(kFolderPrefix), id.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        return std::nullopt;
-    }
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    return readFile(fs::path(folder_) / id / kPictureFile);
-}
-
-// The index page -----------------------------------------------------------------------------------
-
-std::string indexPage(const std::vector<StoredReport>& reports) {
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Feedback reports</title>\n"
-        "<style>body{font-family:sans-serif;margin:1.5em;background:#f4f6f8;color:#222}"
-        "h1{font-size:1.4em}.report{display:flex;gap:1.2em;background:#fff;border-radius:8px;"
-        "padding:1em;margin-bottom:1em;box-shadow:0 1px 3px #0002}.report img{width:180px;border:1px solid #ccc}"
-        ".nopicture{width:180px;height:270px;display:flex;align-items:center;justify-content:center;"
-        "background:#eee;color:#777}dl{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;margin:0}"
-        "dt{font-weight:bold;color:#555}dd{margin:0;white-space:pre-wrap;word-break:break-word}</style>\n"
-        "</head><body>\n<h1>Feedback reports (" +
-        std::to_string(reports.size()) + ")</h1>\n";
-    if (reports.empty()) html += "<p>No report has arrived yet.</p>\n";
-    for (const StoredReport& r : reports) {
-        html += "<div class=\"report\" id=\"" + htmlEscaped(r.id) + "\">";
-        if (r.hasPicture) {
-            html += "<a href=\"/reports/" + htmlEscaped(r.id) + "/picture.png\"><img alt=\"screenshot of " +
-                    htmlEscaped(r.id) + "\" src=\"/reports/" + htmlEscaped(r.id) + "/picture.png\"></a>";
-        } else {
-            html += "<div class=\"nopicture\">no picture</div>";
+    const bool changes = request.path == kServicePath || request.method == "POST" || request.method == "DELETE";
+    (changes ? writes : reads).post([this, request = std::move(request), respond = std::move(respond)] {
+        HttpResponse response;
+        try {
+            response = request.path == kServicePath ? receive(request) : route(request);
+        } catch (const std::exception& e) {
+            problem(e.what());
+            response = HttpResponse::text(500, "the reports cannot be reached now; the receiver's log says why\n");
         }
-        html += "<dl>";
-        auto row = [&html](const char* label, const std::string& value) {
-            html += std::string("<dt>") + label + "</dt><dd>" + htmlEscaped(value) + "</dd>";
-        };
-        row("Report", r.id);
-        row("Received", r.received);
-        row("E-mail", r.report.email);
-        row("Description", r.report.description);
-        row("Device time", r.report.deviceDateTime);
-        row("System", r.report.osData);
-        row("Game version", r.report.gameVersion);
-        html += "</dl></div>\n";
+        respond(std::move(response));
+    });
+}
+
+HttpResponse ReportServer::Impl::receive(const HttpRequest& request) {
+    if (request.method != "POST") return notAllowed(request.method, "POST");
+    const std::string type = mediaType(request.header("content-type"));
+    if (type != "text/xml") {
+        return HttpResponse::text(415, "a report is sent as text/xml, not \"" + validUtf8(type) + "\"\n");
     }
-    html += "</body></html>\n";
-    return html;
+    std::string error;
+    const std::optional<Report> report = parseReport(request.body, error);
+    if (!report) return HttpResponse::text(400, "not a report: " + validUtf8(error) + "\n");
+    std::string picture;
+    if (!report->screenshotBase64.empty()) {
+        auto decoded = base64Decode(report->screenshotBase64);
+        if (!decoded || !isPng(*decoded)) return HttpResponse::text(400, "not a report: ScreenShotBase64 is not a PNG picture in base64\n");
+        picture = std::move(*decoded);
+    }
+    // The sender has given up by now: storing it would only make a duplicate of its next try.
+    if (std::chrono::steady_clock::now() > request.deadline) {
+        return HttpResponse::text(503, "the report took too long to arrive and was not stored; send it again\n");
+    }
+    long long id = 0;
+    try {
+        id = owner.store_->add(request.body, *report, picture, nowMs());
+    } catch (const StoreError& e) {
+        problem(e.what());
+        return HttpResponse::text(500, "the report could not be stored; the receiver's log says why\n");
+    }
+    if (owner.options_.onStored) owner.options_.onStored(id);
+    HttpResponse r = HttpResponse::text(200, soapResponse(report->namespaceUri));
+    r.contentType = "text/xml; charset=utf-8";
+    return r;
+}
+
+HttpResponse ReportServer::Impl::route(const HttpRequest& request) {
+    if (request.path == "/health") return request.method == "GET" ? health() : notAllowed(request.method, "GET");
+    const Route route = match(request.path);
+    if (route.kind == Route::None) return notFound(request.path);
+    const std::string& token = owner.options_.token;
+    if (!token.empty() && !carriesToken(request, token)) return unauthorized();
+    if (!allows(route.allowed, request.method)) return notAllowed(request.method, route.allowed);
+    ReportStore& store = *owner.store_;
+    const bool removing = request.method == "POST" || request.method == "DELETE";
+    if (removing && !fromOwnPages(request)) {
+        return HttpResponse::text(403, "a report is deleted from the receiver's own pages only\n");
+    }
+    switch (route.kind) {
+        case Route::Index: return index(request);
+        case Route::ApiList: return apiList(request);
+        case Route::ApiReport: {
+            if (removing) return store.remove(route.id) ? HttpResponse::text(204, "") : notFound(request.path);
+            const auto found = store.find(route.id);
+            return found ? json(200, reportJson(*found)) : notFound(request.path);
+        }
+        case Route::Page: {
+            const auto found = store.find(route.id);
+            const auto xml = found ? store.xml(route.id) : std::nullopt;
+            return found && xml ? html(reportPage(*found, *xml)) : notFound(request.path);
+        }
+        case Route::Picture:
+        case Route::Xml: {
+            const auto bytes = route.kind == Route::Picture ? store.picture(route.id) : store.xml(route.id);
+            if (!bytes) return notFound(request.path);
+            HttpResponse r = HttpResponse::text(200, *bytes);
+            // The XML is shown as text, never run as a document of this site.
+            r.contentType = route.kind == Route::Picture ? "image/png" : "text/plain; charset=utf-8";
+            r.headers.emplace_back("X-Content-Type-Options", "nosniff");
+            return r;
+        }
+        case Route::Delete: {
+            if (!removing) {
+                const auto found = store.find(route.id);
+                return found ? html(deletePage(*found)) : notFound(request.path);
+            }
+            if (!store.remove(route.id)) return notFound(request.path);
+            HttpResponse r = HttpResponse::text(303, "deleted\n");
+            r.headers.emplace_back("Location", "/?deleted=" + std::to_string(route.id));
+            return r;
+        }
+        case Route::None: break;
+    }
+    return notFound(request.path);
+}
+
+HttpResponse ReportServer::Impl::index(const HttpRequest& request) {
+    const auto params = queryParameters(request.query);
+    const auto before = idParameter(params, "before"), after = idParameter(params, "after"),
+               deleted = idParameter(params, "deleted");
+    if (!before || !after || !deleted) return HttpResponse::text(400, "before, after and deleted take a report's id\n");
+    IndexView view;
+    view.search = validUtf8(params.count("q") ? params.at("q") : "");
+    if (view.search.size() > kMostSearchBytes) {
+        return HttpResponse::text(400, "a search is at most " + std::to_string(kMostSearchBytes) + " bytes long\n");
+    }
+    ReportPage page = owner.store_->page({kPageSize, *before, *after, view.search});
+    view.reports = std::move(page.reports);
+    view.total = page.total;
+    view.deleted = *deleted;
+    if (page.newer) view.newer = view.reports.front().id;
+    if (page.older) view.older = view.reports.back().id;
+    return html(indexPage(view));
+}
+
+HttpResponse ReportServer::Impl::apiList(const HttpRequest& request) {
+    const auto params = queryParameters(request.query);
+    const auto before = idParameter(params, "before");
+    size_t limit = kApiDefaultLimit;
+    if (params.count("limit")) {
+        const long long n = parseId(params.at("limit"));
+        if (n < 1 || n > static_cast<long long>(kApiMostLimit)) {
+            return json(400, "{\"error\":\"limit takes 1 to " + std::to_string(kApiMostLimit) + "\"}\n");
+        }
+        limit = static_cast<size_t>(n);
+    }
+    if (!before) return json(400, "{\"error\":\"before takes a report's id\"}\n");
+    const std::string search = validUtf8(params.count("q") ? params.at("q") : "");
+    if (search.size() > kMostSearchBytes) {
+        return json(400, "{\"error\":\"q is at most " + std::to_string(kMostSearchBytes) + " bytes long\"}\n");
+    }
+    // One more than asked tells whether there is a next page.
+    std::vector<StoredReport> reports = owner.store_->list({limit + 1, *before, 0, search});
+    std::string next;
+    if (reports.size() > limit) {
+        reports.pop_back();
+        next = "/api/reports?limit=" + std::to_string(limit) + "&before=" + std::to_string(reports.back().id) +
+               (search.empty() ? "" : "&q=" + percentEncoded(search));
+    }
+    return json(200, reportsJson(reports, next));
+}
+
+HttpResponse ReportServer::Impl::health() {
+    try {
+        owner.store_->check();
+        return json(200, "{\"status\":\"ok\"}\n");
+    } catch (const StoreError& e) {
+        problem(e.what());
+        return json(503, "{\"status\":\"the store cannot be read\"}\n");
+    }
+}
+
+void ReportServer::Impl::problem(const std::string& text) const {
+    if (owner.options_.onProblem) owner.options_.onProblem(text);
+    else std::fprintf(stderr, "report-server: %s\n", text.c_str());
 }
 
 // The server ---------------------------------------------------------------------------------------
 
-struct ReportServer::Impl {
-    httplib::Server server;
-    std::thread thread;
-};
-
-ReportServer::ReportServer(ServerOptions options)
-    : options_(std::move(options)), store_(std::make_unique<ReportStore>(options_.storeFolder)),
-      impl_(std::make_unique<Impl>()) {
-    httplib::Server& s = impl_->server;
-    s.set_payload_max_length(options_.maxBodyBytes);
-    s.set_read_timeout(10, 0);
-    s.set_write_timeout(10, 0);
-
-    s.Post(kServicePath, [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string type = mediaType(req.get_header_value("Content-Type"));
-        if (type != "text/xml") {
-            res.status = 415;
-            res.set_content("a report is sent as text/xml, not \"" + type + "\"\n", "text/plain");
-            return;
-        }
-        std::string error;
-        const std::optional<Report> report = parseReport(req.body, error);
-        if (!report) {
-            res.status = 400;
-            res.set_content("not a report: " + error + "\n", "text/plain");
-            return;
-        }
-        std::string picture;
-        if (!report->screenshotBase64.empty()) {
-            const auto decoded = base64Decode(report->screenshotBase64);
-            if (!decoded || decoded->compare(0, kPngSignature.size(), kPngSignature) != 0) {
-                res.status = 400;
-                res.set_content("not a report: ScreenShotBase64 is not a base64 PNG picture\n", "text/plain");
-                return;
-            }
-            picture = *decoded;
-        }
-        const auto folder = store_->store(req.body, *report, picture, error);
-        if (!folder) {
-            res.status = 500;
-            res.set_content(error + "\n", "text/plain");
-            return;
-        }
-        if (options_.onStored) options_.onStored(*folder);
-        res.status = 200;
-        res.set_content(soapResponse(report->namespaceUri), "text/xml; charset=utf-8");
-    });
-    auto notAllowed = [](const httplib::Request& req, httplib::Response& res) {
-        res.status = 405;
-        res.set_header("Allow", "POST");
-        res.set_content("the report service takes POST only, not " + req.method + "\n", "text/plain");
-    };
-    s.Get(kServicePath, notAllowed);
-    s.Put(kServicePath, notAllowed);
-    s.Delete(kServicePath, notAllowed);
-    s.Patch(kServicePath, notAllowed);
-
-    s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(indexPage(store_->list()), "text/html; charset=utf-8");
-    });
-    s.Get(R"(/reports/([^/]+)/picture\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto png = store_->picture(req.matches[1]);
-        if (!png) {
-            res.status = 404;
-            res.set_content("no such picture\n", "text/plain");
-            return;
-        }
-        res.set_content(*png, "image/png");
-    });
-    s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        if (res.status == 404) res.set_content("nothing at " + req.path + "\n", "text/plain");
-        else if (res.status == 413) res.set_content("the request body is too large\n", "text/plain");
-        else res.set_content("status " + std::to_string(res.status) + "\n", "text/plain");
-    });
-}
+ReportServer::ReportServer(ServerOptions options) : options_(std::move(options)) {}
 
 ReportServer::~ReportServer() { stop(); }
 
-bool ReportServer::bind(std::string& error) {
-    httplib::Server& s = impl_->server;
-    if (options_.port == 0) {
-        port_ = s.bind_to_any_port(options_.host);
-        if (port_ <= 0) {
-            error = "cannot bind " + options_.host + " on any port";
-            return false;
-        }
-    } else {
-        if (!s.bind_to_port(options_.host, options_.port)) {
-            error = "cannot bind " + options_.host + ":" + std::to_string(options_.port) + " (in use?)";
-            return false;
-        }
-        port_ = options_.port;
-    }
-    return true;
-}
-
 bool ReportServer::start(std::string& error) {
-    if (!bind(error)) return false;
-    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-    // Serving begins on that thread; wait until it accepts.
-    for (int i = 0; i < 500 && !impl_->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (options_.token.empty() && !isLoopbackHost(options_.host)) {
+        error = "--host " + options_.host + " can be reached from other machines, which must not read the reports: "
+                "set a token (--token or SPLASHKIN_REPORT_TOKEN), or listen on 127.0.0.1";
+        return false;
+    }
+    const bool postgres = !options_.database.empty();
+    if (postgres && !isPostgresUri(options_.database)) {
+        error = "--database takes a postgresql:// URI";
+        return false;
+    }
+    try {
+        store_ = postgres ? openPostgresStore(options_.database) : openSqliteStore(options_.storeFolder, storeNote_);
+    } catch (const StoreError& e) {
+        error = e.what();
+        return false;
+    }
+    impl_ = std::make_unique<Impl>(*this, postgres ? kPostgresWriteThreads : kSqliteWriteThreads);
+    HttpLimits limits;
+    limits.maxBodyBytes = options_.maxBodyBytes;
+    limits.requestTime = options_.requestTime;
+    impl_->http = std::make_unique<HttpServer>(
+        limits, [this](HttpRequest&& request, HttpServer::Respond respond) { impl_->handle(std::move(request), std::move(respond)); });
+    if (!impl_->http->listen(options_.host, options_.port, error)) {
+        impl_.reset();
+        return false;
+    }
+    port_ = impl_->http->port();
+    impl_->hosts = std::make_unique<HostCheck>(impl_->http->address(), impl_->http->listensEverywhere(), options_.publicHosts);
+    impl_->http->start();
     return true;
-}
-
-bool ReportServer::run(std::string& error) {
-    if (!bind(error)) return false;
-    return impl_->server.listen_after_bind();
 }
 
 void ReportServer::stop() {
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    if (!impl_) return;
+    // No new request reaches the pools once the connections have stopped; the pools then
+    // finish what they hold (its answers go nowhere) before the store may go.
+    impl_->http->stop();
+    impl_->writes.stop();
+    impl_->reads.stop();
 }
 
 std::string ReportServer::serviceUrl() const {
-    return "http://" + options_.host + ":" + std::to_string(port_) + kServicePath;
+    std::string page = pageUrl();
+    page.pop_back();
+    return page + kServicePath;
+}
+
+std::string ReportServer::pageUrl(long long id) const {
+    std::string host = options_.publicHosts.empty() ? options_.host : options_.publicHosts.front();
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return "http://" + host + ":" + std::to_string(port_) + (id > 0 ? reportPath(id) : "/");
 }
 
 }  // namespace reportserver

@@ -1,83 +1,43 @@
 #pragma once
-// A receiver of the game's feedback reports for development and tests: it takes the SOAP 1.1
-// InsertBugReport POST, checks the envelope, stores each report (its XML and its decoded picture)
-// in a folder of its own, and lists the stored reports on an HTML index page.
+// The receiver of the game's feedback reports: it takes the SOAP 1.1 InsertBugReport POST,
+// checks the envelope, stores each report whole (SQLite, or a shared PostgreSQL database), and
+// serves the pages and the JSON API to work through them, behind a token when one is set.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "Pages.h"
+#include "Report.h"
+#include "Store.h"
+#include "Text.h"
+
 namespace reportserver {
-
-/// The path of the service, as the game's endpoint URL names it.
-inline constexpr const char* kServicePath = "/QuorvelService.asmx";
-
-/// The values of one report, as the game sends them.
-struct Report {
-    std::string email;
-    std::string description;
-    std::string screenshotBase64;
-    std::string osData;
-    std::string hardwareData;
-    std::string deviceDateTime;
-    std::string moreDetails;
-    std::string gameVersion;
-    std::string namespaceUri;  ///< declared on InsertBugReport
-};
-
-/// A report read back from the store.
-struct StoredReport {
-    std::string id;        ///< the folder's name; larger is newer
-    std::string folder;    ///< full path of the folder
-    std::string received;  ///< when it arrived (UTC, ISO 8601)
-    bool hasPicture = false;
-    Report report;
-};
-
-/// Parses and checks an InsertBugReport envelope; on failure the reason is in `error`.
-std::optional<Report> parseReport(const std::string& xml, std::string& error);
-/// Standard base64 back to bytes; nothing when the text is not base64 (white space is skipped).
-std::optional<std::string> base64Decode(const std::string& text);
-/// Text safe inside HTML elements and quoted attributes.
-std::string htmlEscaped(const std::string& text);
-
-/// The stored reports, one folder each, written whole or not at all. Thread-safe.
-class ReportStore {
-public:
-    explicit ReportStore(std::string folder);
-    ~ReportStore();
-    /// Stores the XML and the decoded picture; the folder's full path, or nothing (with the
-    /// reason) when it could not be written.
-    std::optional<std::string> store(const std::string& xml, const Report& report, const std::string& picture,
-                                     std::string& error);
-    /// Every stored report, newest first.
-    std::vector<StoredReport> list() const;
-    /// The picture of a stored report, or nothing (unknown id or no picture).
-    std::optional<std::string> picture(const std::string& id) const;
-    const std::string& folder() const { return folder_; }
-
-private:
-    struct State;
-    std::string folder_;
-    std::unique_ptr<State> state_;
-};
-
-/// The index page: every stored report, newest first, with its picture and texts, all escaped.
-std::string indexPage(const std::vector<StoredReport>& reports);
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 8642;                        ///< 0: any free port
-    std::string storeFolder = "reports";
-    size_t maxBodyBytes = 16 * 1024 * 1024; ///< a larger request is refused (413)
-    /// Told of each report stored (its folder), from the server's threads.
-    std::function<void(const std::string&)> onStored;
+    int port = 8642;                        ///< 0: any free one
+    std::string storeFolder = "reports";    ///< the SQLite store's folder
+    std::string database;                   ///< a "postgresql://" URI: that database is the store instead
+    size_t maxBodyBytes = 16 * 1024 * 1024; ///< a larger request body, however sent, is refused (413)
+    /// What reading the pages, pictures and API needs; with none, only this machine may listen.
+    std::string token;
+    /// Names the server is reached by besides its own addresses (a DNS name, a proxy's name).
+    std::vector<std::string> publicHosts;
+    /// From a request's first byte to its answer (the game gives up after 30 s in all, its
+    /// connection included); a report that takes longer is not stored.
+    std::chrono::milliseconds requestTime{20000};
+    /// Told of each report stored (its id), from the server's threads.
+    std::function<void(long long id)> onStored;
+    /// Told of what went wrong inside (a store that failed, with why), from the server's
+    /// threads; standard error when not set.
+    std::function<void(const std::string&)> onProblem;
 };
 
-/// The HTTP server. start() binds and serves on a thread of its own; stop() ends it.
+/// start() opens the store, binds and serves on threads of its own; stop() ends it.
 class ReportServer {
 public:
     explicit ReportServer(ServerOptions options);
@@ -85,21 +45,25 @@ public:
     ReportServer(const ReportServer&) = delete;
     ReportServer& operator=(const ReportServer&) = delete;
 
-    /// Binds and starts serving; false (with the reason) when the address cannot be bound.
+    /// False (with the reason) when the options are unsafe, the store cannot be opened or made,
+    /// or the address cannot be bound.
     bool start(std::string& error);
-    /// Serves on the calling thread until stop() (from another thread or a signal).
-    bool run(std::string& error);
     void stop();
     /// The port bound (the chosen one when 0 was asked for).
     int port() const { return port_; }
     std::string serviceUrl() const;
+    /// The index page's URL, or a report's page.
+    std::string pageUrl(long long id = 0) const;
+    /// The store; there once start() succeeded.
     ReportStore& store() { return *store_; }
+    /// What opening the store had to say (an import of the older layout), or "".
+    const std::string& storeNote() const { return storeNote_; }
 
 private:
     struct Impl;
-    bool bind(std::string& error);
     ServerOptions options_;
     std::unique_ptr<ReportStore> store_;
+    std::string storeNote_;
     std::unique_ptr<Impl> impl_;
     int port_ = 0;
 };

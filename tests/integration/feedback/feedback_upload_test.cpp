@@ -4,7 +4,6 @@
 #include <pugixml.hpp>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -22,7 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using gametest::GameTest;
 
 constexpr const char* kThanks = "Your feedback has been received. Thank you for helping us to improve.";
@@ -117,11 +115,11 @@ TEST_F(FeedbackUploadTest, TheReceiverStoresTheReportWithItsPictureAndTheTextEsc
     EXPECT_EQ(image->width(), 320);
     EXPECT_EQ(image->height(), 480);
     // The XML as it came is kept: well formed, the description escaped in it.
+    const auto xml = server.store().xml(r.id);
+    ASSERT_TRUE(xml);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file((fs::path(r.folder) / "report.xml").c_str()));
-    std::ifstream in(fs::path(r.folder) / "report.xml");
-    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(xml.find("It broke &lt;here&gt; &amp; \"there\""), std::string::npos);
+    ASSERT_TRUE(doc.load_string(xml->c_str()));
+    EXPECT_NE(xml->find("It broke &lt;here&gt; &amp; \"there\""), std::string::npos);
 }
 
 // Each reply, whatever went wrong, pops the form exactly once with one notice.
