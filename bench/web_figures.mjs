@@ -52,7 +52,7 @@ function sizes(dir) {
 
 async function pageFigures() {
   const phone = await openPhone({ root: args.page, page: '?lang=en', artifacts: path.join(args.out, 'page') });
-  const state = () => phone.page.evaluate(() => window.splashkin.state());
+  const state = () => phone.peek('window.splashkin.state()');
   const out = { firstFrameMs: [], scenes: {} };
   try {
     for (const scene of SCENES) {

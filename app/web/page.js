@@ -53,7 +53,7 @@
     reportUrl: reportUrl,
     /** The running game: scene, depth, frame, background, drawing, sound, firstFrameMs, music, effects, defaults, frameTimes, editing. */
     state: function () {
-      return Module._splashkin_web_state ? JSON.parse(Module.UTF8ToString(Module._splashkin_web_state())) : null;
+      return Module.calledRun ? JSON.parse(Module.UTF8ToString(Module._splashkin_web_state())) : null;
     },
     /** The sound's audio context: 'suspended' until the first gesture, then 'running'; 'none'. */
     audio: function () {
@@ -61,6 +61,6 @@
       return contexts.length && contexts[0].audioCtx ? contexts[0].audioCtx.state : 'none';
     },
     /** Frames stop advancing once the frame count reaches n (0: they go on). */
-    holdAt: function (n) { Module._splashkin_web_hold_at(n); },
+    holdAt: function (n) { if (Module.calledRun) Module._splashkin_web_hold_at(n); },
   };
 })();

@@ -66,9 +66,9 @@ async function startReceiver(store) {
 describe('the game in a phone-sized browser', () => {
   let phone, receiver;
   const store = fs.mkdtempSync(path.join(os.tmpdir(), 'splashkin-web-reports-'));
-  const state = () => phone.page.evaluate(() => window.splashkin.state());
+  const state = () => phone.peek('window.splashkin && window.splashkin.state()');
   const tapDesign = (x, y) => phone.tap(...css(x, y));
-  const audio = () => phone.page.evaluate(() => window.splashkin.audio());
+  const audio = () => phone.peek('window.splashkin.audio()');
   /** One finger from a design point to another, a move every 16 ms for the duration. */
   async function drag(from, to, ms) {
     const [x0, y0] = css(...from), [x1, y1] = css(...to);
@@ -121,7 +121,7 @@ describe('the game in a phone-sized browser', () => {
     assert.ok(meanDifference <= MAX_MEAN_DIFFERENCE && differingShare <= MAX_DIFFERING_SHARE,
       `the page's title is ${meanDifference.toFixed(2)} apart on average, ${(100 * differingShare).toFixed(2)}% of its ` +
       `pixels visibly, from the runner's (see ${artifacts}/title-difference.png)`);
-    await phone.page.evaluate(() => window.splashkin.holdAt(0));
+    await phone.peek('window.splashkin.holdAt(0)');
   });
 
   test('a touch on Play leads to the phase selection, and one on the bath to the bath', async () => {
@@ -208,7 +208,7 @@ describe('the game in a phone-sized browser', () => {
     const from = await phone.reload();
     await phone.waitForConsole(/web: canvas/, { from });
     await until('the title again', (s) => s.scene === 'MainScreen' && s.defaults.EmailAddress === EMAIL);
-    await phone.page.evaluate(() => window.splashkin.holdAt(0));
+    await phone.peek('window.splashkin.holdAt(0)');
     await sleep(1000);
     await phone.shake();
     await until('the form again', (s) => s.scene === 'FeedBack');

@@ -107,6 +107,8 @@ export async function openPhone({ root, url: given, artifacts, page: pagePath = 
     '--headless=new', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
+    // As a phone's browser has it: no sound before the page's first gesture.
+    '--autoplay-policy=document-user-activation-required',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   let browser;
@@ -218,6 +220,17 @@ export async function openPhone({ root, url: given, artifacts, page: pagePath = 
       await phone.down(id, x, y);
       await phone.frames(1);
       await phone.up(id);
+    },
+
+    /**
+     * The value of a JavaScript expression in the page (JSON-compatible), evaluated without
+     * counting as the user's gesture: puppeteer's own evaluate counts as one, which would let
+     * the page start its sound, say.
+     */
+    async peek(expression) {
+      const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+      if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+      return result.value;
     },
 
     /** Waits for n of the page's animation frames. */
