@@ -86,6 +86,9 @@ int BathView::fetch_tool_tag(ZebButtonImage* item) {
     // bubbles wait for the shower or during a close-up would stay picked, and the next drag
     // anywhere on the kid would pull that tool out of the panel.
     if (bathStage != kStagePanel) return 0;
+    // Nor while the bath does not hear touches (a tool flying back, a rinse): it would never see
+    // this finger move or lift, and the tool would stay picked for the next drag.
+    if (!isTouchEnabled()) return 0;
     // A second finger on a button while a tool is out of the panel changes nothing: taking the
     // new one would leave the tool in the hand lying where it is, its button gone for good.
     if (pickedTool >= 1 && pickedTool <= kToolCount && !menuInUse(tool(pickedTool))->isVisible()) return pickedTool;

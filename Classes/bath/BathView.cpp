@@ -123,7 +123,14 @@ void BathView::touchesEnded(const std::set<engine::Touch*>& touches) {
     if (bathStage == kStagePanel && pickedTool != 0) putToolBack();
 }
 
-void BathView::touchesCancelled(const std::set<engine::Touch*>& touches) { touchesEnded(touches); }
+void BathView::touchesCancelled(const std::set<engine::Touch*>& touches) {
+    // The system took the touch: the feedback form covers the bath, or the bath is going. The
+    // touch ends as a lift, but of the sounds only the bath's own loops stop: the effects just
+    // started by whatever took the touch (the form's shutter, the title's jingle) play on.
+    ownLoopsOnly_ = true;
+    touchesEnded(touches);
+    ownLoopsOnly_ = false;
+}
 
 // Shared helpers -----------------------------------------------------------------------------------
 
@@ -149,6 +156,8 @@ void BathView::finishBurst() {
     if (engine::ParticleSystem* burst = ZebParticle::particleAdd(this, "ToolFinish_phase1.plist", where.x, where.y)) {
         burst->setScale(Layout::baseScale());
         reorderChild(burst, 25);
+        // Each task end makes one: a finished burst leaves the bath rather than pile up there.
+        burst->setAutoRemoveOnFinish(true);
         finishParticle = burst;
     }
 }
@@ -158,6 +167,10 @@ void BathView::playLoop(const char* file) {
 }
 
 void BathView::stopAllEffects() {
-    ZebSound::stopAllEffects();
+    if (ownLoopsOnly_) {
+        for (unsigned id : loopIds_) ZebSound::stopEffect(id);
+    } else {
+        ZebSound::stopAllEffects();
+    }
     loopIds_.clear();
 }

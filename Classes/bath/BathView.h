@@ -11,6 +11,7 @@
 
 #include "SceneChrome.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 
 class ZebBeganMenu2;
 class ZebImage;
@@ -226,8 +227,8 @@ public:
     ZebImage* handPlate = nullptr;
     ZebImage* tub = nullptr;
     ZebImage* handIndicator = nullptr;
-    /// The latest task-finished burst.
-    engine::ParticleSystem* finishParticle = nullptr;
+    /// The latest task-finished burst, while it lasts.
+    engine::WeakRef<engine::ParticleSystem> finishParticle;
 
     // Shared helpers of the units ------------------------------------------------------------------------
     /// Design point (x, y) in window points.
@@ -244,7 +245,8 @@ public:
     void finishBurst();
     /// Starts a looping effect and remembers it, so that the scene's end stops it.
     void playLoop(const char* file);
-    /// Stops every effect (the loops this scene started among them).
+    /// Stops every effect (the loops this scene started among them); only those loops while a
+    /// cancelled touch ends.
     void stopAllEffects();
     /// The hand points at the shower and wiggles there (when the clothes are in the tub).
     void wiggleAtShower();
@@ -332,4 +334,5 @@ private:
     void showLookingAroundFrame(int frame);
 
     std::vector<unsigned> loopIds_;
+    bool ownLoopsOnly_ = false;
 };

@@ -161,7 +161,8 @@ void BathView::cutNail() {
     nailCutterUse->setPosition(touchPoint);
     toolTip->setPosition(touchPoint + at(0, 80));
     for (int k = 0; k < 5; ++k) {
-        if (!cutNails[k]->boundingBox().intersects(toolTip->boundingBox())) continue;
+        // A cut nail's tip falls for a while under the cutter that follows it: one cut a nail.
+        if (isParked(bigNails[k]) || !cutNails[k]->boundingBox().intersects(toolTip->boundingBox())) continue;
         ZebSound::playEffect("nail cut.ogg");
         ZebArray* frames = ZebArray::setObjects(ZebString::stringWithFormat("Nial-Cutter-Use-1.png"),
                                                 ZebString::stringWithFormat("Nial-Cutter-Use-2.png"),

@@ -136,12 +136,14 @@ void Splashkin_DressUpPhase::CheackTextureChange(float) {
 }
 
 engine::ParticleSystem* Splashkin_DressUpPhase::burst(const char* file, engine::Vec2 at,
-                                                      engine::ParticleSystem*& slot) {
+                                                      engine::WeakRef<engine::ParticleSystem>& slot) {
     engine::ParticleSystem* system = engine::ParticleSystem::create(file);
     if (!system) return nullptr;
     system->setScale(Layout::scaleX(), Layout::scaleY());
     system->setPosition(at);
-    // The previous burst of the category stays in the scene and finishes there.
+    // The previous burst of the category stays in the scene and finishes there; a finished
+    // burst leaves the scene, so that picks in a row do not pile them up.
+    system->setAutoRemoveOnFinish(true);
     addChild(system, kBurstZ);
     slot = system;
     return system;

@@ -5,6 +5,7 @@
 
 #include "SceneChrome.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 
 class ZebButtonImage;
 class ZebButton;
@@ -92,11 +93,12 @@ public:
     int shownDressNo = 0, shownHairNo = 0, shownGooglesNo = 0, shownCapNo = 0, shownShoesNo = 0;
     int entryDressNo = 0, entryHairNo = 0, entryGooglesNo = 0, entryCapNo = 0, entryShoesNo = 0;
 
-    engine::ParticleSystem* dressParticle = nullptr;
-    engine::ParticleSystem* hairParticle = nullptr;
-    engine::ParticleSystem* googlesParticle = nullptr;
-    engine::ParticleSystem* shoesParticle = nullptr;
-    engine::ParticleSystem* capParticle = nullptr;
+    /// The latest burst of each category, while it lasts.
+    engine::WeakRef<engine::ParticleSystem> dressParticle;
+    engine::WeakRef<engine::ParticleSystem> hairParticle;
+    engine::WeakRef<engine::ParticleSystem> googlesParticle;
+    engine::WeakRef<engine::ParticleSystem> shoesParticle;
+    engine::WeakRef<engine::ParticleSystem> capParticle;
 
     bool dressVoicePlayed = false, hairVoicePlayed = false, googlesVoicePlayed = false;
     bool completionPlayed = false;
@@ -127,7 +129,7 @@ private:
     void putOnShoes(int number);
     void putOnCap(int number);
     /// A finished-item burst at a window point, kept in `slot` (the last one of its category).
-    engine::ParticleSystem* burst(const char* file, engine::Vec2 at, engine::ParticleSystem*& slot);
+    engine::ParticleSystem* burst(const char* file, engine::Vec2 at, engine::WeakRef<engine::ParticleSystem>& slot);
     void setCategoryButtonsEnabled(bool enabled);
     bool capTouchable() const;
 

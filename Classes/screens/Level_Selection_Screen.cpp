@@ -216,6 +216,11 @@ void Level_Selection_Screen::BackAction() {
 
 void Level_Selection_Screen::ChangeLabelSelector(engine::Node*, void*) { goHome(); }
 
+void Level_Selection_Screen::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    claimHomeHandler(this, engine::nodeDataSelector(&Level_Selection_Screen::ChangeLabelSelector));
+}
+
 void Level_Selection_Screen::keyBackClicked() { handBackKeyToJava(); }
 
 void Level_Selection_Screen::touchesBegan(const std::set<engine::Touch*>& touches) {

@@ -41,6 +41,8 @@ public:
     void Button_Disble();
     /// The home message of the Java side (both arguments ignored).
     void ChangeLabelSelector(engine::Node* node, void* data);
+    /// At the end of the fade in (and at every entry), the home message is this screen's.
+    void onEnterTransitionDidFinish() override;
     void keyBackClicked() override;
 
     void touchesBegan(const std::set<engine::Touch*>& touches) override;

@@ -38,6 +38,22 @@ void registerHomeHandler(engine::Node* target, engine::NodeDataSelector handler)
     NDKHelper::AddSelector(kHomeSelectorGroup, kHomeSelectorName, handler, target);
 }
 
+void claimHomeHandler(engine::Node* screen, engine::NodeDataSelector handler) {
+    if (!screen) return;
+    // Whatever registered during the fade (a chooser opened in the scene fading out) would
+    // answer from a scene that is gone, and the message would do nothing at all.
+    engine::Node* answering = NDKHelper::SelectorTarget(kHomeSelectorGroup, kHomeSelectorName);
+    if (answering && screen->isAncestorOf(answering)) return;
+    registerHomeHandler(screen, handler);
+}
+
+void dropPendingSteps(engine::Node* screen) {
+    if (!screen) return;
+    screen->unscheduleAllSelectors();
+    screen->unscheduleUpdate();
+    for (engine::Node* child : screen->children()) dropPendingSteps(child);
+}
+
 void goHome() {
     // A second title would call the Java side again and start its jingle over the first one's.
     if (Navigation::titleOnItsWay()) {
@@ -199,14 +215,25 @@ void SceneChrome::menu() {
         ZebSound::playEffect(kClick);
     }
     ZebActionEffects::ZebEntryAction(menuItem, 0.3f, Pulse);
+    // The scene keeps animating through the fade, but none of its steps may still happen: the
+    // end of the wash would sound over the phase selection.
+    dropPendingSteps(this);
     Navigation::fadeTo(Navigation::phaseSelectionScene());
-    // Nothing of this scene reacts while the fade runs, nor before it begins: a second finger
-    // on another drawer button lifted in this same frame must not fire it.
+    // Nothing of this scene reacts while the fade runs. (From the moment the fade is asked for,
+    // the engine lets no touch reach it: a second finger lifted in this same frame from another
+    // button fires nothing.)
     setTouchEnabled(false);
-    for (ZebButton* button : {settingButton, menuButton, soundButton}) button->applyTouchEnabled(false);
 }
 
-void SceneChrome::ChangeLabelSelector(engine::Node*, void*) { goHome(); }
+void SceneChrome::ChangeLabelSelector(engine::Node*, void*) {
+    dropPendingSteps(this);
+    goHome();
+}
+
+void SceneChrome::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    claimHomeHandler(this, engine::nodeDataSelector(&SceneChrome::ChangeLabelSelector));
+}
 
 void SceneChrome::keyBackClicked() {
     handBackKeyToJava();

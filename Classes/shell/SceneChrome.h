@@ -25,6 +25,12 @@ inline constexpr float kTitleMusicVolume = 0.8f;
 void callActivityMethod(const char* method);
 /// Replaces the group's home handlers with `handler` on `target`, the latest screen's.
 void registerHomeHandler(engine::Node* target, engine::NodeDataSelector handler);
+/// The screen now in view answers the home message: unless it (or a node of its own, such as a
+/// chooser it opened) already does, its handler replaces whatever registered meanwhile.
+void claimHomeHandler(engine::Node* screen, engine::NodeDataSelector handler);
+/// The screen is leaving: its timed steps (the timers of every node in it) are dropped, so that
+/// none of them runs while it fades out.
+void dropPendingSteps(engine::Node* screen);
 /// The home message: stops every effect and shows the title at once, without a transition;
 /// nothing at all while a title is already on its way (asked for, or fading in).
 void goHome();
@@ -75,6 +81,8 @@ public:
     /// The home message of the Java side (both arguments ignored).
     void ChangeLabelSelector(engine::Node* node, void* data);
     void keyBackClicked() override;
+    /// At the end of the fade in (and at every entry), the home message is this scene's.
+    void onEnterTransitionDidFinish() override;
     /// Hide and show the three buttons while the scene's own drag lasts.
     void hide_setting_button();
     void show_setting_button();

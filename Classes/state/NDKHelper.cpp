@@ -110,7 +110,7 @@ public:
         handler_ = handler;
         return CallFuncND::init(target, handler, params);
     }
-    BridgeCall* clone() const override { return create(callTarget_, handler_, params_.get()); }
+    BridgeCall* clone() const override { return create(callbackTarget(), handler_, params_.get()); }
 
 private:
     engine::RefPtr<Ref> params_;
@@ -138,6 +138,15 @@ void NDKHelper::RemoveSelectorsInGroup(const char* group) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [group](const Registration& r) { return r.group == group; }),
                list.end());
+}
+
+Node* NDKHelper::SelectorTarget(const char* group, const char* name) {
+    if (!group || !name) return nullptr;
+    pruneDestroyedTargets();
+    const auto& list = registrations();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->group == group && it->name == name) return it->target.get();
+    return nullptr;
 }
 
 std::size_t NDKHelper::SelectorCount() {

@@ -31,6 +31,8 @@ public:
                             engine::Node* target);
     /// Forgets every handler of the group.
     static void RemoveSelectorsInGroup(const char* group);
+    /// The target of the latest registration of (group, name) whose target lives, or null.
+    static engine::Node* SelectorTarget(const char* group, const char* name);
     /// Parses a message from the Java side and hands it to the handlers of its name. Malformed
     /// messages (not JSON, not an object, no string name, too long) are logged and dropped.
     static void HandleMessage(const std::string& json);

@@ -224,6 +224,9 @@ std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs)
     set(r, "effects", arrayOf(snap.effects, [](const engine::StartedEffect& e) {
         return object({{"file", str(e.file)}, {"loop", json_boolean(e.loop)}});
     }));
+    set(r, "playing", arrayOf(snap.playing, [](const engine::EffectState& e) {
+        return object({{"file", str(e.file)}, {"loop", json_boolean(e.loop)}, {"paused", json_boolean(e.paused)}});
+    }));
     set(r, "java", arrayOf(snap.java, [](const engine::JavaCall& c) {
         return object({{"kind", str(c.kind == engine::JavaCall::Kind::Static ? "static" : "instance")},
                        {"class", str(c.className)},

@@ -17,8 +17,9 @@ struct StateInputs {
     std::string httpJson;
 };
 
-/// The state line (no line end): scene, depth, globals, music, effectsVolume, effects, java,
-/// urls, messages, http, defaults, tree. Takes the effects and Java calls since the last one.
+/// The state line (no line end): scene, depth, globals, music, effectsVolume, effects, playing,
+/// java, urls, messages, http, defaults, tree. Takes the effects and Java calls since the last
+/// one; playing lists the effects sounding now.
 std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs);
 
 /// The text as it shows in a state line: valid UTF-8 as it is, every other byte (and NUL) as

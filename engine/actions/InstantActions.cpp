@@ -57,14 +57,10 @@ bool CallFunc::init(std::function<void()> function) {
     return true;
 }
 
-CallFunc::~CallFunc() {
-    if (callTarget_) callTarget_->release();
-}
-
-void CallFunc::setCallbackTarget(Ref* target) { assignRetained(callTarget_, target); }
+void CallFunc::setCallbackTarget(Ref* target) { callTarget_ = target; }
 
 CallFunc* CallFunc::clone() const {
-    return function_ ? create(function_) : create(callTarget_, selector_);
+    return function_ ? create(function_) : create(callTarget_.get(), selector_);
 }
 
 void CallFunc::update(float) {
@@ -76,7 +72,7 @@ void CallFunc::update(float) {
 
 void CallFunc::execute() {
     if (function_) function_();
-    else if (callTarget_ && selector_) (callTarget_->*selector_)();
+    else if (callTarget_ && selector_) (callTarget_.get()->*selector_)();
 }
 
 // CallFuncN -------------------------------------------------------------------------------------
@@ -101,14 +97,14 @@ bool CallFuncN::init(std::function<void(Node*)> function) {
 }
 
 CallFuncN* CallFuncN::clone() const {
-    return nodeFunction_ ? create(nodeFunction_) : create(callTarget_, nodeSelector_);
+    return nodeFunction_ ? create(nodeFunction_) : create(callbackTarget(), nodeSelector_);
 }
 
 void CallFuncN::execute() {
     // The node is read before the call: the call may stop the action, which clears target_.
     Node* node = target_;
     if (nodeFunction_) nodeFunction_(node);
-    else if (callTarget_ && nodeSelector_) (callTarget_->*nodeSelector_)(node);
+    else if (Ref* target = callbackTarget(); target && nodeSelector_) (target->*nodeSelector_)(node);
 }
 
 // CallFuncND ------------------------------------------------------------------------------------
@@ -124,11 +120,11 @@ bool CallFuncND::init(Ref* target, NodeDataSelector selector, void* data) {
     return true;
 }
 
-CallFuncND* CallFuncND::clone() const { return create(callTarget_, nodeDataSelector_, data_); }
+CallFuncND* CallFuncND::clone() const { return create(callbackTarget(), nodeDataSelector_, data_); }
 
 void CallFuncND::execute() {
     Node* node = target_;
-    if (callTarget_ && nodeDataSelector_) (callTarget_->*nodeDataSelector_)(node, data_);
+    if (Ref* target = callbackTarget(); target && nodeDataSelector_) (target->*nodeDataSelector_)(node, data_);
 }
 
 // CallFuncO -------------------------------------------------------------------------------------
@@ -146,11 +142,11 @@ bool CallFuncO::init(Ref* target, ObjectSelector selector, Ref* object) {
 
 CallFuncO::~CallFuncO() = default;
 
-CallFuncO* CallFuncO::clone() const { return create(callTarget_, objectSelector_, object_.get()); }
+CallFuncO* CallFuncO::clone() const { return create(callbackTarget(), objectSelector_, object_.get()); }
 
 void CallFuncO::execute() {
     RefPtr<Ref> keepObject(object_.get());
-    if (callTarget_ && objectSelector_) (callTarget_->*objectSelector_)(object_.get());
+    if (Ref* target = callbackTarget(); target && objectSelector_) (target->*objectSelector_)(object_.get());
 }
 
 }  // namespace engine

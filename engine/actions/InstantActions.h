@@ -59,11 +59,11 @@ public:
     static CallFunc* create(std::function<void()> function);
     bool init(Ref* target, CallSelector selector);
     bool init(std::function<void()> function);
-    ~CallFunc() override;
     CallFunc* clone() const override;
     void update(float t) override;
 
-    Ref* callbackTarget() const { return callTarget_; }
+    /// The object whose method is called (retained by the action), or null.
+    Ref* callbackTarget() const { return callTarget_.get(); }
 
 protected:
     /// Retains the new call-back target, releasing the old one.
@@ -71,7 +71,8 @@ protected:
     /// Runs the call; the action and its target stay alive during it.
     virtual void execute();
 
-    Ref* callTarget_ = nullptr;  // retained (raw: derived call-backs of the game read it)
+private:
+    RefPtr<Ref> callTarget_;
     CallSelector selector_ = nullptr;
     std::function<void()> function_;
 };

@@ -58,6 +58,7 @@ SoundCheck wave(const uint8_t* d, size_t size) {
             if (length > left)
                 check.problem = format("is cut short: its header promises %u bytes of sound and it holds %zu",
                                        length, left);
+            check.seconds = double(check.dataBytes) / (double(blockAlign) * check.sampleRate);
             return check;
         }
         if (length > left) break;
@@ -86,6 +87,22 @@ uint32_t oggCrc(const uint8_t* d, size_t n, size_t crcAt) {
     return crc;
 }
 
+/// The rate an Ogg stream's granule positions count in, and the samples to skip at its start,
+/// read from the first packet of the first page (Vorbis or Opus); a rate of 0 for another codec.
+struct OggClock {
+    int64_t rate = 0;
+    int64_t skip = 0;
+};
+
+OggClock oggClock(const uint8_t* page, size_t pageSize) {
+    const size_t segments = page[26];
+    const uint8_t* packet = page + 27 + segments;
+    const size_t left = pageSize - 27 - segments;
+    if (left >= 16 && std::memcmp(packet, "\x01vorbis", 7) == 0) return {int64_t(le32(packet + 12)), 0};
+    if (left >= 12 && std::memcmp(packet, "OpusHead", 8) == 0) return {48000, int64_t(le16(packet + 10))};
+    return {};
+}
+
 // Ogg: pages of a 27-byte header, a table of segment sizes and the segments. The codec's headers
 // sit on pages of granule position 0; sound comes on pages of a positive one; the last page is
 // marked. As decoders do, bytes that are no page are skipped up to the next page.
@@ -93,6 +110,9 @@ SoundCheck ogg(const uint8_t* d, size_t size) {
     SoundCheck check;
     check.container = SoundContainer::Ogg;
     bool sound = false, ended = false;
+    OggClock clock;
+    bool first = true;
+    int64_t lastGranule = 0;
     size_t at = 0;
     auto damaged = [&](std::string why) {
         if (check.problem.empty()) check.problem = std::move(why);
@@ -119,12 +139,20 @@ SoundCheck ogg(const uint8_t* d, size_t size) {
             at += 4;  // look for the next page
             continue;
         }
-        if (le64(d + at + 6) > 0) sound = true;
+        if (first) clock = oggClock(d + at, pageSize);
+        first = false;
+        const int64_t granule = le64(d + at + 6);
+        if (granule > 0) {
+            sound = true;
+            lastGranule = std::max(lastGranule, granule);
+        }
         if (d[at + 5] & 4) ended = true;
         at += pageSize;
     }
     if (!sound) return refuse(check, "holds no sound after its headers");
     if (!ended) damaged("is cut short: it ends before its last page");
+    if (clock.rate >= kMinSoundRate && clock.rate <= kMaxSoundRate && lastGranule > clock.skip)
+        check.seconds = double(lastGranule - clock.skip) / double(clock.rate);
     return check;
 }
 

@@ -26,6 +26,9 @@ struct SoundCheck {
     /// a phrase to follow the file's name ("is cut short ..."). Empty for a sound file, and for
     /// files of other kinds, which are left to the decoders.
     std::string problem;
+    /// How long the sound plays, when the header tells it (a WAVE's data, an Ogg Vorbis or Opus
+    /// stream's last granule position); 0 when it does not.
+    double seconds = 0;
 
     // WAVE only.
     int channels = 0;

@@ -30,15 +30,32 @@ void enterFully(Scene* scene) {
 }
 
 void exitFully(Scene* scene) {
+    scene->cancelHeldTouches();
     scene->onExitTransitionDidStart();
     scene->onExit();
     scene->cleanup();
+}
+
+/// Stops (or lets go on) the timers and actions of every node of the tree.
+void haltTree(Node* node) {
+    node->pauseSchedulerAndActions();
+    for (Node* child : node->children()) haltTree(child);
+}
+
+void resumeTree(Node* node) {
+    node->resumeSchedulerAndActions();
+    for (Node* child : node->children()) resumeTree(child);
 }
 }  // namespace
 
 struct Director::Request {
     enum Kind { Replace, Push, Pop, PopToRoot, End } kind;
     RefPtr<Scene> scene;
+    /// The scenes this request takes away or covers, as they were when it was made: from then
+    /// on they hear no input. Halted: a change without a transition, so they also run nothing
+    /// more (timers, actions) until they go, or until the request is refused.
+    std::vector<WeakRef<Scene>> leaving;
+    bool halted = false;
 };
 
 struct Director::State {
@@ -86,6 +103,7 @@ Director::Director() : s_(std::make_unique<State>()) {
     auto staying = [this](const Ref* owner) { return !isInLeavingScene(owner); };
     s_->input.keypadDispatcher().setAudience(staying);
     s_->input.accelerometer().setAudience(staying);
+    s_->input.touchDispatcher().setAudience(staying);
 }
 
 Director::~Director() = default;
@@ -195,7 +213,7 @@ void Director::replaceScene(Scene* scene) {
         log("Director: replaceScene without a scene ignored");
         return;
     }
-    s_->requests.push_back({Request::Replace, scene});
+    queue({Request::Replace, scene, {}, false});
 }
 
 void Director::pushScene(Scene* scene) {
@@ -203,14 +221,27 @@ void Director::pushScene(Scene* scene) {
         log("Director: pushScene without a scene ignored");
         return;
     }
-    s_->requests.push_back({Request::Push, scene});
+    queue({Request::Push, scene, {}, false});
 }
 
-void Director::popScene() { s_->requests.push_back({Request::Pop, nullptr}); }
+void Director::popScene() { queue({Request::Pop, nullptr, {}, false}); }
 
-void Director::popToRootScene() { s_->requests.push_back({Request::PopToRoot, nullptr}); }
+void Director::popToRootScene() { queue({Request::PopToRoot, nullptr, {}, false}); }
 
-void Director::end() { s_->requests.push_back({Request::End, nullptr}); }
+void Director::end() { queue({Request::End, nullptr, {}, false}); }
+
+void Director::queue(Request r) {
+    // The scene in view is on its way out (or under) from this moment: it hears no more input,
+    // and, when nothing fades between the two, nothing of it runs in the rest of this frame (a
+    // timer of a scene replaced by an action would otherwise still play over its successor).
+    if (Scene* top = s_->top()) r.leaving.emplace_back(top);
+    if (s_->transition && s_->transition->outScene()) r.leaving.emplace_back(s_->transition->outScene());
+    const bool entering = r.kind == Request::Replace || r.kind == Request::Push;
+    r.halted = !(entering && (dynamic_cast<TransitionScene*>(r.scene.get()) || refusalOf(r.scene.get())));
+    if (r.halted)
+        for (auto& leaving : r.leaving) haltTree(leaving.get());
+    s_->requests.push_back(std::move(r));
+}
 
 Scene* Director::runningScene() const {
     if (s_->transition) return s_->transition.get();
@@ -230,10 +261,12 @@ Scene* Director::incomingScene() const {
 }
 
 bool Director::isInLeavingScene(const Ref* owner) const {
-    const Scene* leaving = s_->transition ? s_->transition->outScene() : nullptr;
-    if (!leaving) return false;
-    for (auto* n = dynamic_cast<const Node*>(owner); n; n = n->parent())
-        if (n == leaving) return true;
+    const auto* node = dynamic_cast<const Node*>(owner);
+    if (!node) return false;
+    if (s_->transition && s_->transition->outScene() && s_->transition->outScene()->isAncestorOf(node)) return true;
+    for (const Request& r : s_->requests)
+        for (const auto& leaving : r.leaving)
+            if (const Scene* scene = leaving.get(); scene && scene->isAncestorOf(node)) return true;
     return false;
 }
 
@@ -252,7 +285,12 @@ void Director::applyRequests() {
     for (const Request& r : batch) {
         // A request that cannot apply changes nothing: it does not cut a running transition short.
         const bool entering = r.kind == Request::Replace || r.kind == Request::Push;
-        if (entering && !canEnter(r.scene.get(), r.kind == Request::Push ? "pushScene" : "replaceScene")) continue;
+        if (entering && !canEnter(r.scene.get(), r.kind == Request::Push ? "pushScene" : "replaceScene")) {
+            if (r.halted)
+                for (const auto& leaving : r.leaving)
+                    if (Scene* scene = leaving.get(); scene && scene->isRunning()) resumeTree(scene);
+            continue;
+        }
         if (s_->transition) finishTransition();
         apply(r);
     }
@@ -296,7 +334,9 @@ void Director::pushNow(Scene* scene) {
         startTransition(t, false);
         return;
     }
-    s_->top()->onExit();
+    Scene* covered = s_->top();
+    covered->cancelHeldTouches();
+    covered->onExit();
     s_->enterOnTop(scene);
 }
 
@@ -329,6 +369,7 @@ void Director::endNow() {
     std::vector<RefPtr<Scene>> scenes(s_->stack.rbegin(), s_->stack.rend());
     s_->stack.clear();
     if (!scenes.empty()) {
+        scenes.front()->cancelHeldTouches();
         scenes.front()->onExitTransitionDidStart();
         scenes.front()->onExit();
     }
@@ -344,6 +385,8 @@ void Director::startTransition(TransitionScene* transition, bool replacing) {
     s_->stack.emplace_back(in);
     s_->transition = transition;
     transition->begin(out.get(), replacing);
+    // The outgoing scene hears no touch during the fade: those it holds end now.
+    out->cancelHeldTouches();
     s_->input.touchDispatcher().setDispatchEvents(false);
     transition->onEnter();
     out->onExitTransitionDidStart();

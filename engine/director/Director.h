@@ -72,8 +72,9 @@ public:
     /// The scene on its way in: that of the last pending replace or push (a transition's
     /// in-scene), else the running transition's in-scene; null when none is coming.
     Scene* incomingScene() const;
-    /// True when the owner is a node of the scene a running transition takes away: that scene
-    /// is leaving, so the back key and accelerometer samples no longer reach it.
+    /// True when the owner is a node of a scene on its way out: the one a running transition
+    /// takes away, or one a pending request replaces, covers or pops. Touches, the back key and
+    /// accelerometer samples no longer reach it.
     bool isInLeavingScene(const Ref* owner) const;
     /// Scenes on the stack (a transition is not counted; its in-scene is).
     size_t sceneStackDepth() const;
@@ -119,6 +120,8 @@ private:
     struct State;
     struct Request;
     void resetState();
+    /// Queues a request and marks the scenes it takes away.
+    void queue(Request request);
     void applyRequests();
     void apply(const Request& request);
     void enterFirst(Scene* scene);

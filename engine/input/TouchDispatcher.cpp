@@ -15,12 +15,19 @@ struct TouchDispatcher::Handler {
     unsigned long order = 0;
     bool swallows = false;
     bool removed = false;
-    std::vector<Touch*> claimed;  // few at a time; a vector beats a set here
+    // The touches it saw begin, kept alive while held: an end it does not hear (a transition, a
+    // scene on its way out) must not leave a pointer that a new touch could come to match.
+    std::vector<RefPtr<Touch>> held;  // few at a time; a vector beats a set here
 
-    bool claims(Touch* t) const { return std::find(claimed.begin(), claimed.end(), t) != claimed.end(); }
-    void unclaim(Touch* t) {
-        auto it = std::find(claimed.begin(), claimed.end(), t);
-        if (it != claimed.end()) claimed.erase(it);
+    bool holds(const Touch* t) const {
+        return std::any_of(held.begin(), held.end(), [t](const RefPtr<Touch>& h) { return h.get() == t; });
+    }
+    void hold(Touch* t) {
+        if (!holds(t)) held.emplace_back(t);
+    }
+    void letGo(const Touch* t) {
+        auto it = std::find_if(held.begin(), held.end(), [t](const RefPtr<Touch>& h) { return h.get() == t; });
+        if (it != held.end()) held.erase(it);
     }
 };
 
@@ -84,7 +91,7 @@ void TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate) { remove(d
 void TouchDispatcher::remove(const void* delegate, bool targeted) {
     if (Handler* h = find(delegate, targeted)) {
         h->removed = true;
-        h->claimed.clear();
+        h->held.clear();
         dirty_ = true;
     }
     if (dispatching_ == 0) settle();
@@ -94,7 +101,7 @@ void TouchDispatcher::removeAllDelegates() {
     for (auto* list : {&targeted_, &standard_, &pending_})
         for (Handler* h : *list) {
             h->removed = true;
-            h->claimed.clear();
+            h->held.clear();
         }
     dirty_ = true;
     if (dispatching_ == 0) settle();
@@ -114,6 +121,8 @@ void TouchDispatcher::changePriority(const void* delegate, bool targeted, int pr
     dirty_ = true;
     if (dispatching_ == 0) settle();
 }
+
+bool TouchDispatcher::hears(const Handler* h) const { return !h->removed && (!hears_ || hears_(h->owner)); }
 
 bool TouchDispatcher::isRegistered(const TargetedTouchDelegate* d) const { return find(d, true); }
 bool TouchDispatcher::isRegistered(const StandardTouchDelegate* d) const { return find(d, false); }
@@ -165,6 +174,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
 
     // Touches no swallowing handler took; standard handlers see these.
     std::vector<Touch*> remaining(touches.begin(), touches.end());
+    const bool began = phase == TouchPhase::Began;
     const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
 
     if (!targeted_.empty()) {
@@ -173,16 +183,16 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
             if (!touch) continue;
             for (size_t i = 0; i < count; ++i) {
                 Handler* h = targeted_[i];
-                if (h->removed) continue;
+                if (!hears(h)) continue;
                 bool claimed = false;
-                if (phase == TouchPhase::Began) {
+                if (began) {
                     if (h->targeted->touchBegan(touch) && !h->removed) {
-                        h->claimed.push_back(touch);
+                        h->hold(touch);
                         claimed = true;
                     }
-                } else if (h->claims(touch)) {
+                } else if (h->holds(touch)) {
                     claimed = true;
-                    if (ending) h->unclaim(touch);
+                    if (ending) h->letGo(touch);
                     if (phase == TouchPhase::Moved) h->targeted->touchMoved(touch);
                     else if (phase == TouchPhase::Ended) h->targeted->touchEnded(touch);
                     else h->targeted->touchCancelled(touch);
@@ -196,21 +206,61 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
     }
 
     if (!standard_.empty() && !remaining.empty()) {
-        const std::set<Touch*> set(remaining.begin(), remaining.end());
         const size_t count = standard_.size();
         for (size_t i = 0; i < count; ++i) {
             Handler* h = standard_[i];
-            if (h->removed) continue;
+            if (!hears(h)) continue;
+            // A began set is all the remaining touches; later phases only those the handler holds.
+            std::set<Touch*> set;
+            for (Touch* t : remaining)
+                if (t && (began || h->holds(t))) set.insert(t);
+            if (set.empty()) continue;
+            if (ending)
+                for (Touch* t : set) h->letGo(t);
             switch (phase) {
                 case TouchPhase::Began: h->standard->touchesBegan(set); break;
                 case TouchPhase::Moved: h->standard->touchesMoved(set); break;
                 case TouchPhase::Ended: h->standard->touchesEnded(set); break;
                 case TouchPhase::Cancelled: h->standard->touchesCancelled(set); break;
             }
+            if (began && !h->removed)
+                for (Touch* t : set) h->hold(t);
         }
     }
 
     if (--dispatching_ == 0) settle();
+}
+
+void TouchDispatcher::cancelHeldTouches(const std::function<bool(const Ref* owner)>& whose) {
+    ++dispatching_;
+    for (auto* list : {&targeted_, &standard_}) {
+        const size_t count = list->size();  // handlers added meanwhile wait in pending_
+        for (size_t i = 0; i < count; ++i) {
+            Handler* h = (*list)[i];
+            if (h->removed || h->held.empty() || !whose(h->owner)) continue;
+            // Let go first: whatever the handler does on a cancel, it hears of these touches once.
+            std::vector<RefPtr<Touch>> held;
+            held.swap(h->held);
+            if (h->targeted) {
+                for (const RefPtr<Touch>& t : held) {
+                    if (h->removed) break;  // removed by its own cancel: not called again
+                    h->targeted->touchCancelled(t.get());
+                }
+            } else {
+                std::set<Touch*> set;
+                for (const RefPtr<Touch>& t : held) set.insert(t.get());
+                h->standard->touchesCancelled(set);
+            }
+        }
+    }
+    if (--dispatching_ == 0) settle();
+}
+
+size_t TouchDispatcher::heldTouchCount() const {
+    size_t n = 0;
+    for (const auto* list : {&targeted_, &standard_})
+        for (const Handler* h : *list) n += h->removed ? 0 : h->held.size();
+    return n;
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/ActionRunner.h"
 #include "engine/nodes/Grid.h"
 #include "engine/nodes/Scheduler.h"
@@ -112,6 +114,8 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     if (running_) {
+        // Before any handler of the subtree unregisters: they hear of their touches' end.
+        child->cancelHeldTouches();
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -173,6 +177,19 @@ void Node::cleanup() {
     unscheduleAllSelectors();
     unscheduleUpdate();
     forEachChildSafely(children_, [](Node* child) { child->cleanup(); });
+}
+
+void Node::cancelHeldTouches() {
+    TouchDispatcher& touches = Input::instance().touchDispatcher();
+    if (touches.heldTouchCount() == 0) return;
+    RefPtr<Node> keep(this);  // a handler's cancel may remove this subtree
+    touches.cancelHeldTouches([this](const Ref* owner) { return isAncestorOf(dynamic_cast<const Node*>(owner)); });
+}
+
+bool Node::isAncestorOf(const Node* node) const {
+    for (; node; node = node->parent_)
+        if (node == this) return true;
+    return false;
 }
 
 // Transforms ------------------------------------------------------------------------------------

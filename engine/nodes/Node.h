@@ -108,6 +108,11 @@ public:
     virtual void onExit();
     /// Stops every action and timer of the node and its subtree for good.
     virtual void cleanup();
+    /// The subtree is leaving the running tree: every touch held by a handler of it (a node of
+    /// it registered as the handler's owner) is cancelled to that handler, once.
+    void cancelHeldTouches();
+    /// True for this node and every node under it.
+    bool isAncestorOf(const Node* node) const;
 
     // Transforms --------------------------------------------------------------------------------
     AffineTransform nodeToParentTransform() const;

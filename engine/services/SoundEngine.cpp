@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/SoundHeader.h"
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 
@@ -51,16 +53,59 @@ void RecordingAudioDevice::setMusicVolume(float volume) {
 }
 bool RecordingAudioDevice::playEffect(unsigned id, const std::string& file, bool loop, float volume) {
     record("playEffect", {std::to_string(id), file, boolText(loop), floatText(volume)});
+    if (!loop)
+        if (const double seconds = lengthOf(file); seconds > 0) sounding_[id] = Sounding{seconds, false};
     return true;
 }
-void RecordingAudioDevice::pauseEffect(unsigned id) { record("pauseEffect", {std::to_string(id)}); }
-void RecordingAudioDevice::resumeEffect(unsigned id) { record("resumeEffect", {std::to_string(id)}); }
-void RecordingAudioDevice::stopEffect(unsigned id) { record("stopEffect", {std::to_string(id)}); }
+void RecordingAudioDevice::pauseEffect(unsigned id) {
+    record("pauseEffect", {std::to_string(id)});
+    if (auto it = sounding_.find(id); it != sounding_.end()) it->second.paused = true;
+}
+void RecordingAudioDevice::resumeEffect(unsigned id) {
+    record("resumeEffect", {std::to_string(id)});
+    if (auto it = sounding_.find(id); it != sounding_.end()) it->second.paused = false;
+}
+void RecordingAudioDevice::stopEffect(unsigned id) {
+    record("stopEffect", {std::to_string(id)});
+    sounding_.erase(id);
+}
 void RecordingAudioDevice::setEffectsVolume(float volume) {
     record("setEffectsVolume", {floatText(volume)});
 }
 void RecordingAudioDevice::preloadEffect(const std::string& file) { record("preloadEffect", {file}); }
 void RecordingAudioDevice::unloadEffect(const std::string& file) { record("unloadEffect", {file}); }
+
+void RecordingAudioDevice::reset() {
+    calls_.clear();
+    sounding_.clear();
+}
+
+std::vector<unsigned> RecordingAudioDevice::elapse(double seconds) {
+    std::vector<unsigned> ended;
+    if (!(seconds > 0)) return ended;
+    for (auto it = sounding_.begin(); it != sounding_.end();) {
+        Sounding& s = it->second;
+        if (!s.paused) s.left -= seconds;
+        if (s.left <= 0) {
+            ended.push_back(it->first);
+            it = sounding_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return ended;
+}
+
+double RecordingAudioDevice::lengthOf(const std::string& file) {
+    FileUtils& files = FileUtils::instance();
+    const std::string path = files.fullPathForFilename(file);
+    if (auto known = lengths_.find(path); known != lengths_.end()) return known->second;
+    double seconds = 0;
+    if (files.isFileExist(file))
+        if (auto bytes = files.getFileData(file)) seconds = checkSoundFile(bytes->data(), bytes->size()).seconds;
+    lengths_[path] = seconds;
+    return seconds;
+}
 
 // SoundEngine ---------------------------------------------------------------------------------
 

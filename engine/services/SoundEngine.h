@@ -52,7 +52,9 @@ struct AudioCall {
     bool operator==(const AudioCall&) const = default;
 };
 
-/// A device that makes no sound and records every call, for tests and headless runs.
+/// A device that makes no sound and records every call, for tests and headless runs. It keeps
+/// time as it is told (elapse): a one-shot effect ends when its file's length has passed, as
+/// the file's header tells it; one whose length is not told plays until it is stopped.
 class RecordingAudioDevice : public AudioDevice {
 public:
     bool preloadMusic(const std::string& file) override;
@@ -69,7 +71,11 @@ public:
     void setEffectsVolume(float volume) override;
     void preloadEffect(const std::string& file) override;
     void unloadEffect(const std::string& file) override;
-    void reset() override { calls_.clear(); }
+    void reset() override;
+
+    /// Simulated time passes: the one-shot effects that reached their end in it, each once.
+    /// Paused effects wait.
+    std::vector<unsigned> elapse(double seconds);
 
     const std::vector<AudioCall>& calls() const { return calls_; }
     /// The names of the calls in order (compact for assertions).
@@ -78,7 +84,16 @@ public:
 
 private:
     void record(std::string name, std::vector<std::string> args = {});
+    /// Seconds the file plays, 0 when its header does not tell (kept by full path).
+    double lengthOf(const std::string& file);
+
+    struct Sounding {
+        double left = 0;
+        bool paused = false;
+    };
     std::vector<AudioCall> calls_;
+    std::map<unsigned, Sounding> sounding_;  // the one-shots of a known length, by id
+    std::map<std::string, double> lengths_;
 };
 
 /// An effect the facade believes is sounding (or paused).

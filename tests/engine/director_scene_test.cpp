@@ -7,6 +7,8 @@
 
 #include "EngineTest.h"
 #include "director_support.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scheduler.h"
 #include "engine/director/Transition.h"
@@ -180,6 +182,61 @@ TEST_F(DirectorTest, ACoveredScenesTimersWaitUntilItIsUncovered) {
     director().popScene();
     frames(3);
     EXPECT_EQ(a->ticks, 5);  // the pop applies in step 2, so that frame's update already runs
+}
+
+// The game's home message arrives as an action: whatever of the old scene would still run in that
+// frame (its timers, its other actions) must not, or it plays over the title that replaced it.
+TEST_F(DirectorTest, NothingOfASceneRunsAfterItsReplacementWithoutATransitionIsAsked) {
+    LifeScene* a = scene("A");
+    director().runWithScene(a);
+    a->schedule(tickSelector(&LifeScene::tick));
+    LifeScene* b = scene("B");
+    RefPtr<LifeScene> holdB(b);
+    // The asker's actions come first in the frame; the mover's, and A's timer, after them.
+    Node* asker = Node::create();
+    Node* mover = Node::create();
+    a->addChild(asker);
+    a->addChild(mover);
+    asker->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] { director().replaceScene(b); })}));
+    mover->runAction(MoveBy::create(10, Vec2{600, 0}));
+    int ticks = 0;
+    float x = 0;
+    for (int frame = 0; frame < 10 && !director().hasPendingSceneChange(); ++frame) {
+        ticks = a->ticks;
+        x = mover->positionX();
+        frames(1);
+    }
+    ASSERT_TRUE(director().hasPendingSceneChange());
+    ASSERT_GT(ticks, 0);
+    EXPECT_EQ(a->ticks, ticks) << "a timer of the replaced scene ran after the replacement";
+    EXPECT_FLOAT_EQ(mover->positionX(), x) << "an action of the replaced scene ran after the replacement";
+    frames(1);
+    EXPECT_EQ(runningName(), "B");
+}
+
+TEST_F(DirectorTest, ARequestThatCannotApplyLeavesTheSceneRunning) {
+    LifeScene* a = scene("A");
+    director().runWithScene(a);
+    a->schedule(tickSelector(&LifeScene::tick));
+    frames(1);
+    Node* asker = Node::create();
+    a->addChild(asker);
+    asker->runAction(CallFunc::create([&] { director().replaceScene(a); }));  // already on the stack
+    frames(1);
+    EXPECT_EQ(a->ticks, 2);
+    frames(1);
+    EXPECT_EQ(a->ticks, 3);
+    EXPECT_EQ(runningName(), "A");
+}
+
+TEST_F(DirectorTest, AFadingOutSceneKeepsAnimatingUntilTheFadeEnds) {
+    LifeScene* a = scene("A");
+    director().runWithScene(a);
+    a->schedule(tickSelector(&LifeScene::tick));
+    frames(1);
+    director().replaceScene(TransitionFade::create(0.5f, scene("B")));
+    frames(10);
+    EXPECT_EQ(a->ticks, 11);
 }
 
 TEST_F(DirectorTest, PauseStopsUpdatesButKeepsDrawing) {

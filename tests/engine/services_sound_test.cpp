@@ -4,7 +4,10 @@
 #include <functional>
 #include <set>
 
+#include <fstream>
+
 #include "EngineTest.h"
+#include "assets_fixture.h"
 #include "engine/director/Director.h"
 #include "engine/services/SoundEngine.h"
 
@@ -355,5 +358,55 @@ TEST_F(SoundEngineTest, WhatTheDeviceCannotPlayIsNeitherTrackedNorReportedAsPlay
     EXPECT_TRUE(device().calls().empty()) << "nothing is loaded to act on";
 }
 
+
+// The recording device keeps time -----------------------------------------------------------------
+
+class RecordedTimeTest : public enginetest::AssetTest {
+protected:
+    void TearDown() override {
+        SoundEngine::instance().setDevice(nullptr);
+        AssetTest::TearDown();
+    }
+    /// A mono 16-bit WAVE file of the given length at 8000 Hz.
+    void writeWave(const std::string& name, double seconds) {
+        const uint32_t rate = 8000, bytes = uint32_t(seconds * rate) * 2;
+        std::ofstream out(assetPath(name), std::ios::binary);
+        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
+        auto u16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
+        out << "RIFF";
+        u32(36 + bytes);
+        out << "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        out << "data";
+        u32(bytes);
+        for (uint32_t i = 0; i < bytes; ++i) out.put(0);
+    }
+};
+
+TEST_F(RecordedTimeTest, AOneShotEndsWhenItsFilesLengthHasPassedAndNotWhilePaused) {
+    writeWave("half.wav", 0.5);
+    SoundEngine& s = SoundEngine::instance();
+    s.setDevice(nullptr);
+    engine::RecordingAudioDevice* device = s.recordingDevice();
+    const unsigned once = s.playEffect("half.wav");
+    s.playEffect("half.wav", true);
+    s.playEffect("nowhere.ogg");  // no file: no length to go by
+    EXPECT_TRUE(device->elapse(0.4).empty());
+    s.pauseEffect(once);
+    EXPECT_TRUE(device->elapse(1).empty()) << "a paused effect waits";
+    s.resumeEffect(once);
+    EXPECT_EQ(device->elapse(0.15), std::vector<unsigned>{once});
+    EXPECT_TRUE(device->elapse(600).empty()) << "the loop, and the effect of no known length, play on";
+    // A stopped effect has no end left to come.
+    const unsigned stopped = s.playEffect("half.wav");
+    s.stopEffect(stopped);
+    EXPECT_TRUE(device->elapse(1).empty());
+}
 
 }  // namespace

@@ -335,6 +335,12 @@ TEST(SoundHeaderCheck, EverySoundOfThePackPassesIt) {
         const engine::SoundCheck check = engine::checkSoundFile(bytes->data(), bytes->size());
         EXPECT_TRUE(check.playable) << entry.path().filename() << ": " << check.problem;
         EXPECT_EQ(check.problem, "") << entry.path().filename();
+        // The header tells how long an Ogg or WAVE sound plays (the headless runner's effects
+        // end after it); the pack's are short sounds and tracks of a minute or two at most.
+        if (extension != ".m4a") {
+            EXPECT_GT(check.seconds, 0.05) << entry.path().filename();
+            EXPECT_LT(check.seconds, 300) << entry.path().filename();
+        }
         ++sounds;
     }
     EXPECT_GE(sounds, 40u) << "the pack's sounds are missing";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,17 @@ protected:
 private:
     engine::LogSink previousSink_;
     long baseline_ = 0;
+};
+
+/// The test name a parameter's `name` gives: letters and digits kept, anything else '_'.
+struct ByName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    }
 };
 
 inline void expectNear(engine::Vec2 actual, engine::Vec2 expected, float tolerance = 0.01f) {

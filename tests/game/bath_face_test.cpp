@@ -36,9 +36,9 @@ TEST_F(BathTest, TheFaceLooksTowardsTheFingerAndStraightAgainWhenItLifts) {
     }
     up(600, 700);
     EXPECT_EQ(bath->faceSprite->pictureName(), lookFrame(1));
-    // Also in the middle of a tool's work.
-    BathTest::TearDown();
-    BathTest::SetUp();
+}
+
+TEST_F(BathTest, TheFaceFollowsTheFingerInTheMiddleOfAToolsWorkToo) {
     openPanel();
     pressTool(kToolComb);
     move(220, 750);

@@ -56,43 +56,45 @@ TEST_F(BathTest, AFreshBathPlaysThroughToThePulsingMenuButton) {
     for (const std::string& line : logs) EXPECT_FALSE(isFault(line)) << line;
 }
 
-TEST_F(BathTest, TheClothesGoInOnlyThroughTheMachinesTightWindowAndTheTubsWideOne) {
-    struct Case {
-        const char* name;
-        bool tub;          // dropped on the tub, else on the machine's ring
-        engine::Vec2 off;  // design offset from the target
-        bool taken;
-    };
-    // The machine's window is 10 design x-units on both axes: 10 x-units are 8.9 y-units here.
-    const Case cases[] = {
-        {"machine, 9 right", false, {9, 0}, true},      {"machine, 9 left", false, {-9, 0}, true},
-        {"machine, 11 right", false, {11, 0}, false},   {"machine, 8.5 up", false, {0, 8.5f}, true},
-        {"machine, 9.5 up", false, {0, 9.5f}, false},   {"machine, 9.5 down", false, {0, -9.5f}, false},
-        {"tub, 49 right", true, {49, 0}, true},         {"tub, 51 right", true, {51, 0}, false},
-        {"tub, 49 up", true, {0, 49}, true},            {"tub, 51 down", true, {0, -51}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        openBath();
-        if (c.tub) {
-            clothesIntoMachine();
-            driver.advance(4.2);
-            ASSERT_EQ(bath->bathStage, kStageClothesWashed);
-        }
-        // One jump from the clothes to the drop point, so that no move on the way passes the target.
-        const engine::Vec2 target = c.tub ? engine::Vec2{170, 120} : engine::Vec2{610, 280};
-        const engine::Vec2 from = c.tub ? engine::Vec2{610, 280} : engine::Vec2{318, 370};
-        down(from.x, from.y);
-        move(target.x + c.off.x, target.y + c.off.y);
-        up(target.x + c.off.x, target.y + c.off.y);
-        const int wanted = c.taken ? (c.tub ? kStageShowerReady : kStageBusy)
-                                   : (c.tub ? kStageClothesWashed : kStageClothesOn);
-        EXPECT_EQ(bath->bathStage, wanted);
-        EXPECT_EQ(fully_finished_tool[kTaskClothesInTub], c.tub && c.taken ? 1 : 0);
-        TearDown();
+struct DropCase {
+    const char* name;
+    bool tub;          // dropped on the tub, else on the machine's ring
+    engine::Vec2 off;  // design offset from the target
+    bool taken;
+};
+
+class ClothesDrop : public BathTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(ClothesDrop, TheClothesGoInOnlyThroughTheMachinesTightWindowAndTheTubsWideOne) {
+    const DropCase& c = GetParam();
+    openBath();
+    if (c.tub) {
+        clothesIntoMachine();
+        driver.advance(4.2);
+        ASSERT_EQ(bath->bathStage, kStageClothesWashed);
     }
+    // One jump from the clothes to the drop point, so that no move on the way passes the target.
+    const engine::Vec2 target = c.tub ? engine::Vec2{170, 120} : engine::Vec2{610, 280};
+    const engine::Vec2 from = c.tub ? engine::Vec2{610, 280} : engine::Vec2{318, 370};
+    down(from.x, from.y);
+    move(target.x + c.off.x, target.y + c.off.y);
+    up(target.x + c.off.x, target.y + c.off.y);
+    const int wanted = c.taken ? (c.tub ? kStageShowerReady : kStageBusy)
+                               : (c.tub ? kStageClothesWashed : kStageClothesOn);
+    EXPECT_EQ(bath->bathStage, wanted);
+    EXPECT_EQ(fully_finished_tool[kTaskClothesInTub], c.tub && c.taken ? 1 : 0);
 }
+
+// The machine's window is 10 design x-units on both axes: 10 x-units are 8.9 y-units here.
+const DropCase kDropCases[] = {
+    {"machine, 9 right", false, {9, 0}, true},      {"machine, 9 left", false, {-9, 0}, true},
+    {"machine, 11 right", false, {11, 0}, false},   {"machine, 8.5 up", false, {0, 8.5f}, true},
+    {"machine, 9.5 up", false, {0, 9.5f}, false},   {"machine, 9.5 down", false, {0, -9.5f}, false},
+    {"tub, 49 right", true, {49, 0}, true},         {"tub, 51 right", true, {51, 0}, false},
+    {"tub, 49 up", true, {0, 49}, true},            {"tub, 51 down", true, {0, -51}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drops, ClothesDrop, ::testing::ValuesIn(kDropCases), gametest::ByName());
 
 TEST_F(BathTest, ClothesLetGoElsewhereFlyBackAndComeBackHalfASecondLater) {
     openBath();

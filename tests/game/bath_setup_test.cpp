@@ -118,62 +118,64 @@ TEST_F(BathTest, TheNodesStandWhereTheSceneDrawsThem) {
     expectNear(bath->showerParticle->position(), designPoint(33000, 91500));
 }
 
-TEST_F(BathTest, AHalfFinishedBathResumesFromTheCompletionFlags) {
-    struct Case {
-        const char* name;
-        std::vector<BathTask> done;
-        int stage;
-        bool voice;
-        bool panelIn;
-        bool tubGone;
-    };
-    const Case cases[] = {
-        {"nothing done", {}, kStageClothesOn, true, false, false},
-        {"clothes washed", {kTaskClothesInTub}, kStageShowerReady, true, false, true},
-        {"first shower over", {kTaskClothesInTub, kTaskFirstShower}, kStagePanel, true, true, true},
-        {"first shower flag alone", {kTaskFirstShower}, kStagePanel, true, true, false},
-        {"body tasks without the close-ups", {kTaskHair, kTaskInsects, kTaskThorns, kTaskSoap, kTaskSponge, kTaskIce, kTaskCream, kTaskClothesInTub, kTaskFirstShower}, kStagePanel, false, true, true},
-        {"one tool task alone", {kTaskEar}, kStagePanel, true, true, false},
-        {"all ten", {kTaskHair, kTaskInsects, kTaskThorns, kTaskSoap, kTaskSponge, kTaskIce, kTaskCream, kTaskEar, kTaskNails, kTaskTeeth, kTaskClothesInTub, kTaskFirstShower}, kStagePanel, false, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        launch();
-        for (int entry : c.done) fully_finished_tool[entry] = 1;
-        startedEffects();
-        bath = open<BathView>();
-        ASSERT_NE(bath, nullptr);
-        auto isDone = [&](int entry) { return std::find(c.done.begin(), c.done.end(), entry) != c.done.end(); };
-        EXPECT_EQ(bath->bathStage, c.stage);
-        EXPECT_EQ(count(startedEffects(), kDirtyVoice), c.voice ? 1 : 0);
-        EXPECT_EQ(bath->cloth->isVisible(), c.done.empty());
-        EXPECT_EQ(parked(bath->tub), c.tubGone);
-        expectNear(bath->panelLayer->position(), designPoint(c.panelIn ? 600 : 1000, 0));
-        EXPECT_EQ(bath->nextButton->isVisible(), c.panelIn);
-        EXPECT_EQ(parked(bath->washingMachine), c.panelIn);
-        EXPECT_EQ(parked(bath->machineDoor), c.panelIn);
-        if (c.stage == kStageShowerReady) {
-            // Wiggling beside the shower button.
-            expectNear(bath->handIndicator->position(), designPoint(460, 980));
-            EXPECT_EQ(bath->handIndicator->rotation(), 0);
-        }
-        if (c.panelIn) {
-            EXPECT_TRUE(parked(bath->handIndicator));
-        }
-        // Each finished task's dirt is gone.
-        EXPECT_EQ(bath->hairDirt[0]->positionX() <= -BathView::atX(20000), isDone(1));
-        EXPECT_EQ(bath->hairDirtMain->opacity(), isDone(1) ? 0 : 255);
-        for (ZebImage* insect : bath->insects) EXPECT_EQ(parked(insect), isDone(2));
-        for (ZebImage* thorn : bath->thorns) EXPECT_EQ(parked(thorn), isDone(3));
-        for (ZebImage* spot : bath->soapDirt) EXPECT_EQ(parked(spot), isDone(4));
-        for (ZebImage* spot : bath->spongeDirt) EXPECT_EQ(parked(spot), isDone(5));
-        EXPECT_EQ(bath->iceInjury->opacity(), isDone(6) ? 0 : 255);
-        driver.frame();
-        for (ZebImage* cut : bath->tubeInjury) EXPECT_EQ(cut->opacity(), isDone(7) ? 0 : 255);
-        TearDown();
+struct ResumeCase {
+    const char* name;
+    std::vector<BathTask> done;
+    int stage;
+    bool voice;
+    bool panelIn;
+    bool tubGone;
+};
+
+class BathResume : public BathTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(BathResume, AHalfFinishedBathResumesFromTheCompletionFlags) {
+    const ResumeCase& c = GetParam();
+    launch();
+    for (int entry : c.done) fully_finished_tool[entry] = 1;
+    startedEffects();
+    bath = open<BathView>();
+    ASSERT_NE(bath, nullptr);
+    auto isDone = [&](int entry) { return std::find(c.done.begin(), c.done.end(), entry) != c.done.end(); };
+    EXPECT_EQ(bath->bathStage, c.stage);
+    EXPECT_EQ(count(startedEffects(), kDirtyVoice), c.voice ? 1 : 0);
+    EXPECT_EQ(bath->cloth->isVisible(), c.done.empty());
+    EXPECT_EQ(parked(bath->tub), c.tubGone);
+    expectNear(bath->panelLayer->position(), designPoint(c.panelIn ? 600 : 1000, 0));
+    EXPECT_EQ(bath->nextButton->isVisible(), c.panelIn);
+    EXPECT_EQ(parked(bath->washingMachine), c.panelIn);
+    EXPECT_EQ(parked(bath->machineDoor), c.panelIn);
+    if (c.stage == kStageShowerReady) {
+        // Wiggling beside the shower button.
+        expectNear(bath->handIndicator->position(), designPoint(460, 980));
+        EXPECT_EQ(bath->handIndicator->rotation(), 0);
     }
+    if (c.panelIn) {
+        EXPECT_TRUE(parked(bath->handIndicator));
+    }
+    // Each finished task's dirt is gone.
+    EXPECT_EQ(bath->hairDirt[0]->positionX() <= -BathView::atX(20000), isDone(1));
+    EXPECT_EQ(bath->hairDirtMain->opacity(), isDone(1) ? 0 : 255);
+    for (ZebImage* insect : bath->insects) EXPECT_EQ(parked(insect), isDone(2));
+    for (ZebImage* thorn : bath->thorns) EXPECT_EQ(parked(thorn), isDone(3));
+    for (ZebImage* spot : bath->soapDirt) EXPECT_EQ(parked(spot), isDone(4));
+    for (ZebImage* spot : bath->spongeDirt) EXPECT_EQ(parked(spot), isDone(5));
+    EXPECT_EQ(bath->iceInjury->opacity(), isDone(6) ? 0 : 255);
+    driver.frame();
+    for (ZebImage* cut : bath->tubeInjury) EXPECT_EQ(cut->opacity(), isDone(7) ? 0 : 255);
 }
+
+const ResumeCase kResumeCases[] = {
+    {"nothing done", {}, kStageClothesOn, true, false, false},
+    {"clothes washed", {kTaskClothesInTub}, kStageShowerReady, true, false, true},
+    {"first shower over", {kTaskClothesInTub, kTaskFirstShower}, kStagePanel, true, true, true},
+    {"first shower flag alone", {kTaskFirstShower}, kStagePanel, true, true, false},
+    {"body tasks without the close-ups", {kTaskHair, kTaskInsects, kTaskThorns, kTaskSoap, kTaskSponge, kTaskIce, kTaskCream, kTaskClothesInTub, kTaskFirstShower}, kStagePanel, false, true, true},
+    {"one tool task alone", {kTaskEar}, kStagePanel, true, true, false},
+    {"all ten", {kTaskHair, kTaskInsects, kTaskThorns, kTaskSoap, kTaskSponge, kTaskIce, kTaskCream, kTaskEar, kTaskNails, kTaskTeeth, kTaskClothesInTub, kTaskFirstShower}, kStagePanel, false, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Flags, BathResume, ::testing::ValuesIn(kResumeCases), gametest::ByName());
 
 TEST_F(BathTest, WithAllTenTasksDoneTheDrawerOpensOnTheFirstFrameAndTheMenuButtonPulsesOnce) {
     launch();

@@ -3,8 +3,6 @@
 
 #include "bath_fixture.h"
 
-#include <functional>
-
 #include "engine/nodes/ParticleSystem.h"
 
 namespace {
@@ -84,23 +82,29 @@ TEST_F(BathTest, AToolLeavesThePanelOnItsFirstMoveAndItsButtonComesBackAfterTheF
     expectNear(bath->tweezers1Use->position(), designPoint(20000, 20000));
 }
 
-TEST_F(BathTest, EitherIceButtonPicksTheIceAndOnlyTheCubeLeavesThePanel) {
-    for (int button : {kToolIcePlate, kToolIceCube}) {
-        SCOPED_TRACE(button);
-        SetUp();
-        openPanel();
-        pressTool(button);
-        move(500, 700);
-        EXPECT_TRUE(bath->toolMenus[kToolIcePlate - 1]->isVisible()) << "the plate stays";
-        EXPECT_FALSE(bath->toolMenus[kToolIceCube - 1]->isVisible());
-        expectNear(bath->iceUse->position(), designPoint(500, 700));
-        up(500, 700);
-        EXPECT_EQ(bath->lastTool, kToolIcePlate);
-        driver.advance(0.6);
-        EXPECT_TRUE(bath->toolMenus[kToolIceCube - 1]->isVisible());
-        TearDown();
-    }
+struct IceButton {
+    const char* name;
+    int button;
+};
+
+class IceButtons : public BathTest, public ::testing::WithParamInterface<IceButton> {};
+
+TEST_P(IceButtons, EitherIceButtonPicksTheIceAndOnlyTheCubeLeavesThePanel) {
+    openPanel();
+    pressTool(GetParam().button);
+    move(500, 700);
+    EXPECT_TRUE(bath->toolMenus[kToolIcePlate - 1]->isVisible()) << "the plate stays";
+    EXPECT_FALSE(bath->toolMenus[kToolIceCube - 1]->isVisible());
+    expectNear(bath->iceUse->position(), designPoint(500, 700));
+    up(500, 700);
+    EXPECT_EQ(bath->lastTool, kToolIcePlate);
+    driver.advance(0.6);
+    EXPECT_TRUE(bath->toolMenus[kToolIceCube - 1]->isVisible());
 }
+
+const IceButton kIceButtons[] = {{"the plate", kToolIcePlate}, {"the cube", kToolIceCube}};
+
+INSTANTIATE_TEST_SUITE_P(Buttons, IceButtons, ::testing::ValuesIn(kIceButtons), gametest::ByName());
 
 TEST_F(BathTest, ASecondFingerOnAnotherButtonLeavesTheToolInTheHandPicked) {
     openPanel();
@@ -119,64 +123,84 @@ TEST_F(BathTest, ASecondFingerOnAnotherButtonLeavesTheToolInTheHandPicked) {
     EXPECT_TRUE(bath->toolMenus[kToolSoap - 1]->isVisible()) << "the soap's button came back";
 }
 
-TEST_F(BathTest, AToolButtonTappedBeforeThePanelIsInUsePicksNothingForLater) {
-    struct Case {
-        const char* when;
-        int tool;
-        ZebImage* BathView::*inHand;
-        /// The bath opened and played up to the moment of the tap, the panel not in use.
-        std::function<void()> before;
-        /// From the tap until the panel is in use again.
-        std::function<void()> after;
-    };
-    const Case cases[] = {
-        {"the panel sliding in", 1, &BathView::combUse,
-         [this] {
-             openBath();
-             washAndTub();
-             showerTap();
-             driver.advance(4.2);
-             showerTap();
-             driver.advance(0.45);
-         },
-         [this] { driver.advance(0.5); }},
-        {"the nail close-up", 11, &BathView::toothBrushBefore,
-         [this] {
-             openPanel();
-             pressTool(kToolNailCutter);
-             move(200, 420);
-             up(200, 420);
-         },
-         [this] {
-             engine::Vec2 cutter{384, 512};
-             for (engine::Vec2 p : {engine::Vec2{145, 500}, {345, 330}, {470, 355}, {550, 420}, {595, 510}}) {
-                 drag(cutter.x, cutter.y, p.x, p.y, 0.5);
-                 cutter = p;
-             }
-             driver.advance(1.5);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.when);
-        SetUp();
-        c.before();
-        ASSERT_NE(bath->bathStage, kStagePanel);
-        // The child taps the tool's button while the panel is not in use yet.
-        pressTool(c.tool);
-        up(320, 500);
-        c.after();
-        ASSERT_EQ(bath->bathStage, kStagePanel);
-        ASSERT_TRUE(bath->isTouchEnabled());
-        EXPECT_EQ(bath->pickedTool, 0);
-        // A drag that begins on the kid takes no tool out of the panel.
-        down(300, 500);
-        move(350, 450);
-        EXPECT_TRUE(parked(bath->*c.inHand));
-        EXPECT_TRUE(bath->toolMenus[c.tool - 1]->isVisible());
-        up(350, 450);
-        TearDown();
+class PanelNotInUse;
+
+struct NotInUseCase {
+    const char* name;
+    int tool;
+    ZebImage* BathView::*inHand;
+    /// The bath opened and played up to the moment of the tap, the panel not in use.
+    void (PanelNotInUse::*before)();
+    /// From the tap until the panel is in use again.
+    void (PanelNotInUse::*after)();
+};
+
+class PanelNotInUse : public BathTest, public ::testing::WithParamInterface<NotInUseCase> {
+public:
+    void panelSlidingIn() {
+        openBath();
+        washAndTub();
+        showerTap();
+        driver.advance(4.2);
+        showerTap();
+        driver.advance(0.45);
     }
+    void panelSettled() { driver.advance(0.5); }
+    void nailCloseUp() {
+        openPanel();
+        pressTool(kToolNailCutter);
+        move(200, 420);
+        up(200, 420);
+    }
+    void nailsCut() {
+        engine::Vec2 cutter{384, 512};
+        for (engine::Vec2 p : {engine::Vec2{145, 500}, {345, 330}, {470, 355}, {550, 420}, {595, 510}}) {
+            drag(cutter.x, cutter.y, p.x, p.y, 0.5);
+            cutter = p;
+        }
+        driver.advance(1.5);
+    }
+    /// The comb put back: for half a second it flies to the panel, and the bath hears no touch.
+    void combFlyingBack() {
+        openPanel();
+        pressTool(kToolComb);
+        move(500, 700);
+        up(500, 700);
+        driver.advance(0.1);
+    }
+    void combBack() { driver.advance(0.6); }
+};
+
+TEST_P(PanelNotInUse, AToolButtonTappedBeforeThePanelIsInUsePicksNothingForLater) {
+    const NotInUseCase& c = GetParam();
+    (this->*c.before)();
+    ASSERT_TRUE(bath->bathStage != kStagePanel || !bath->isTouchEnabled());
+    // The child taps the tool's button while the panel is not in use.
+    pressTool(c.tool);
+    up(320, 500);
+    EXPECT_EQ(bath->pickedTool, 0);
+    (this->*c.after)();
+    ASSERT_EQ(bath->bathStage, kStagePanel);
+    ASSERT_TRUE(bath->isTouchEnabled());
+    EXPECT_EQ(bath->pickedTool, 0);
+    // A drag that begins on the kid takes no tool out of the panel.
+    down(300, 500);
+    move(350, 450);
+    EXPECT_TRUE(parked(bath->*c.inHand));
+    EXPECT_TRUE(bath->toolMenus[c.tool - 1]->isVisible());
+    up(350, 450);
 }
+
+const NotInUseCase kNotInUseCases[] = {
+    {"the panel sliding in", kToolComb, &BathView::combUse, &PanelNotInUse::panelSlidingIn,
+     &PanelNotInUse::panelSettled},
+    {"the nail close-up", kToolToothBrush, &BathView::toothBrushBefore, &PanelNotInUse::nailCloseUp,
+     &PanelNotInUse::nailsCut},
+    {"another tool flying back", kToolSponge, &BathView::spongeUse, &PanelNotInUse::combFlyingBack,
+     &PanelNotInUse::combBack},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, PanelNotInUse, ::testing::ValuesIn(kNotInUseCases), gametest::ByName());
 
 TEST_F(BathTest, AFinishedToolOnlyFollowsTheFingerAndFliesBack) {
     openPanel();
@@ -196,14 +220,16 @@ TEST_F(BathTest, AFinishedToolOnlyFollowsTheFingerAndFliesBack) {
 TEST_F(BathTest, EachTaskEndMakesItsOwnBurstAndTheSceneKeepsTheLatest) {
     openPanel();
     combAll();
-    engine::ParticleSystem* first = bath->finishParticle;
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->parent(), bath);
-    EXPECT_EQ(first->zOrder(), 25);
-    expectNear(first->position(), designPoint(310, 512));
+    engine::WeakRef<engine::ParticleSystem> first = bath->finishParticle;
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(first.get()->parent(), bath);
+    EXPECT_EQ(first.get()->zOrder(), 25);
+    expectNear(first.get()->position(), designPoint(310, 512));
     iceAll();
-    EXPECT_NE(bath->finishParticle, first);
-    EXPECT_EQ(first->parent(), bath) << "the first one ends by itself";
+    ASSERT_NE(bath->finishParticle.get(), nullptr);
+    EXPECT_NE(bath->finishParticle.get(), first.get());
+    // The first one ends by itself, and a finished burst leaves the bath.
+    EXPECT_EQ(first.get(), nullptr);
 }
 
 // Comb -------------------------------------------------------------------------------------------------
@@ -250,33 +276,38 @@ TEST_F(BathTest, ThePieceAlreadyFallingIsSkippedForTheNextOneUnderTheFinger) {
 
 // Tweezers ---------------------------------------------------------------------------------------------
 
-TEST_F(BathTest, TheTweezersCloseOnlySlightlyLeftOfAndAroundAThorn) {
-    struct Case {
-        engine::Vec2 off;  // design offset of the finger from the thorn
-        bool grabbed;
-    };
-    // The window is x - 50 to x - 20 and y - 40 to y + 20, bounds excluded.
-    const Case cases[] = {
-        {{-35, -10}, true}, {{-49, 0}, true},    {{-21, 0}, true},    {{-35, -39}, true}, {{-35, 19}, true},
-        {{-51, 0}, false},  {{-19, 0}, false},   {{-35, -41}, false}, {{-35, 21}, false}, {{0, 0}, false},
-    };
+struct GrabCase {
+    const char* name;
+    engine::Vec2 off;  // design offset of the finger from the thorn
+    bool grabbed;
+};
+
+class ThornGrab : public BathTest, public ::testing::WithParamInterface<GrabCase> {};
+
+TEST_P(ThornGrab, TheTweezersCloseOnlySlightlyLeftOfAndAroundAThorn) {
+    const GrabCase& c = GetParam();
     const engine::Vec2 thorn{410, 450};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.off.x << ", " << c.off.y);
-        SetUp();
-        openPanel();
-        pressTool(kToolThornTweezers);
-        move(thorn.x + c.off.x, thorn.y + c.off.y);
-        EXPECT_EQ(bath->holdingItem, c.grabbed ? 1 : 0);
-        EXPECT_EQ(parked(bath->thorns[1]), c.grabbed);
-        if (c.grabbed) {
-            EXPECT_EQ(bath->heldIndex, 2);
-            EXPECT_EQ(bath->tweezers2Use->pictureName(), "Pluckr2-Use-1.png");
-            EXPECT_FALSE(bath->thornHints[1]->isVisible());
-        }
-        TearDown();
+    openPanel();
+    pressTool(kToolThornTweezers);
+    move(thorn.x + c.off.x, thorn.y + c.off.y);
+    EXPECT_EQ(bath->holdingItem, c.grabbed ? 1 : 0);
+    EXPECT_EQ(parked(bath->thorns[1]), c.grabbed);
+    if (c.grabbed) {
+        EXPECT_EQ(bath->heldIndex, 2);
+        EXPECT_EQ(bath->tweezers2Use->pictureName(), "Pluckr2-Use-1.png");
+        EXPECT_FALSE(bath->thornHints[1]->isVisible());
     }
 }
+
+// The window is x - 50 to x - 20 and y - 40 to y + 20, bounds excluded.
+const GrabCase kGrabCases[] = {
+    {"35 left 10 below", {-35, -10}, true}, {"49 left", {-49, 0}, true},     {"21 left", {-21, 0}, true},
+    {"39 below", {-35, -39}, true},          {"19 above", {-35, 19}, true},   {"51 left", {-51, 0}, false},
+    {"19 left", {-19, 0}, false},            {"41 below", {-35, -41}, false}, {"21 above", {-35, 21}, false},
+    {"on the thorn", {0, 0}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fingers, ThornGrab, ::testing::ValuesIn(kGrabCases), gametest::ByName());
 
 TEST_F(BathTest, ThePlateTakesTheInsectsAndTheLastOneEndsTheBuzzing) {
     openPanel();
@@ -430,26 +461,32 @@ TEST_F(BathTest, TheSpongeScrubsEverySpotUnderItAndKeepsScrubbingUntilPutBack) {
     EXPECT_EQ(bath->bathStage, kStageBubbles);
 }
 
-TEST_F(BathTest, CombAndTweezersClearLeftOverBubblesTheSoapAndSpongeOnlyEachOthers) {
-    struct Case {
-        int tool;
-        bool clearsSoap, clearsSponge;
-    };
-    const Case cases[] = {{1, true, true}, {2, true, true}, {3, true, true},
-                          {4, false, true}, {5, true, false}, {8, false, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool);
-        SetUp();
-        openPanel();
-        bath->soapBubbles[0]->applyHidden(false);
-        bath->spongeBubbles[0]->applyHidden(false);
-        pressTool(c.tool);
-        move(620, 100);
-        EXPECT_EQ(bath->soapBubbles[0]->isVisible(), !c.clearsSoap);
-        EXPECT_EQ(bath->spongeBubbles[0]->isVisible(), !c.clearsSponge);
-        TearDown();
-    }
+struct ClearCase {
+    const char* name;
+    int tool;
+    bool clearsSoap, clearsSponge;
+};
+
+class BubbleClearing : public BathTest, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(BubbleClearing, CombAndTweezersClearLeftOverBubblesTheSoapAndSpongeOnlyEachOthers) {
+    const ClearCase& c = GetParam();
+    openPanel();
+    bath->soapBubbles[0]->applyHidden(false);
+    bath->spongeBubbles[0]->applyHidden(false);
+    pressTool(c.tool);
+    move(620, 100);
+    EXPECT_EQ(bath->soapBubbles[0]->isVisible(), !c.clearsSoap);
+    EXPECT_EQ(bath->spongeBubbles[0]->isVisible(), !c.clearsSponge);
 }
+
+const ClearCase kClearCases[] = {
+    {"the comb", kToolComb, true, true},         {"the insect tweezers", kToolInsectTweezers, true, true},
+    {"the thorn tweezers", kToolThornTweezers, true, true}, {"the soap", kToolSoap, false, true},
+    {"the sponge", kToolSponge, true, false},    {"the cream tube", kToolTube, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, BubbleClearing, ::testing::ValuesIn(kClearCases), gametest::ByName());
 
 // Ice and cream ----------------------------------------------------------------------------------
 

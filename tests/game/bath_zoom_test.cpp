@@ -8,49 +8,53 @@ namespace {
 using bathtest::BathTest;
 using bathtest::expectNear;
 
-TEST_F(BathTest, EachZoomViewOpensOnTheMoveThatEntersItsSpot) {
-    struct Case {
-        BathToolButton tool;
-        engine::Vec2 outside, inside;  // design points just out of and inside the target area
-        int stage;
-        ZebLayer* BathView::*layer;
-        const char* line;
-        engine::Vec2 magnifier;
-    };
-    const Case cases[] = {
-        {kToolEarStick, {250, 635}, {249, 635}, kStageEarZoom, &BathView::earLayer, "auch there is dirt in my ear also.ogg",
-         {384, 505}},
-        {kToolNailCutter, {200, 460}, {200, 459}, kStageNailZoom, &BathView::nailLayer, "my nails are grown bigger.ogg",
-         {384, 530}},
-        {kToolToothBrush, {345, 540}, {345, 541}, kStageTeethZoom, &BathView::teethLayer, "brushing time.ogg", {384, 530}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool);
-        SetUp();
-        openPanel();
-        pressTool(c.tool);
-        move(c.outside.x, c.outside.y);
-        EXPECT_EQ(bath->bathStage, kStagePanel);
-        EXPECT_FLOAT_EQ((bath->*c.layer)->scaleX(), 0);
-        startedEffects();
-        move(c.inside.x, c.inside.y);
-        EXPECT_EQ(bath->bathStage, c.stage);
-        EXPECT_EQ(bath->pickedTool, 0);
-        EXPECT_FLOAT_EQ((bath->*c.layer)->scaleX(), 1);
-        EXPECT_FLOAT_EQ((bath->*c.layer)->scaleY(), 1);
-        expectNear(bath->magnifier->position(), designPoint(c.magnifier.x, c.magnifier.y));
-        EXPECT_FLOAT_EQ(bath->magnifier->scale(), Layout::baseScale());
-        EXPECT_EQ(count(startedEffects(), c.line), 1);
-        EXPECT_TRUE(bath->toolMenus[c.tool - 1]->isVisible()) << "its button is back on the panel";
-        EXPECT_TRUE(parked(bath->handIndicator));
-        // Lifting this finger puts nothing back: the tool waits in the view.
-        up(c.inside.x, c.inside.y);
-        driver.advance(0.6);
-        EXPECT_EQ(bath->bathStage, c.stage);
-        EXPECT_TRUE(bath->isTouchEnabled());
-        TearDown();
-    }
+struct ZoomCase {
+    const char* name;
+    BathToolButton tool;
+    engine::Vec2 outside, inside;  // design points just out of and inside the target area
+    int stage;
+    ZebLayer* BathView::*layer;
+    const char* line;
+    engine::Vec2 magnifier;
+};
+
+class ZoomOpening : public BathTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ZoomOpening, EachZoomViewOpensOnTheMoveThatEntersItsSpot) {
+    const ZoomCase& c = GetParam();
+    openPanel();
+    pressTool(c.tool);
+    move(c.outside.x, c.outside.y);
+    EXPECT_EQ(bath->bathStage, kStagePanel);
+    EXPECT_FLOAT_EQ((bath->*c.layer)->scaleX(), 0);
+    startedEffects();
+    move(c.inside.x, c.inside.y);
+    EXPECT_EQ(bath->bathStage, c.stage);
+    EXPECT_EQ(bath->pickedTool, 0);
+    EXPECT_FLOAT_EQ((bath->*c.layer)->scaleX(), 1);
+    EXPECT_FLOAT_EQ((bath->*c.layer)->scaleY(), 1);
+    expectNear(bath->magnifier->position(), designPoint(c.magnifier.x, c.magnifier.y));
+    EXPECT_FLOAT_EQ(bath->magnifier->scale(), Layout::baseScale());
+    EXPECT_EQ(count(startedEffects(), c.line), 1);
+    EXPECT_TRUE(bath->toolMenus[c.tool - 1]->isVisible()) << "its button is back on the panel";
+    EXPECT_TRUE(parked(bath->handIndicator));
+    // Lifting this finger puts nothing back: the tool waits in the view.
+    up(c.inside.x, c.inside.y);
+    driver.advance(0.6);
+    EXPECT_EQ(bath->bathStage, c.stage);
+    EXPECT_TRUE(bath->isTouchEnabled());
 }
+
+const ZoomCase kZoomCases[] = {
+    {"the ear", kToolEarStick, {250, 635}, {249, 635}, kStageEarZoom, &BathView::earLayer,
+     "auch there is dirt in my ear also.ogg", {384, 505}},
+    {"the nails", kToolNailCutter, {200, 460}, {200, 459}, kStageNailZoom, &BathView::nailLayer,
+     "my nails are grown bigger.ogg", {384, 530}},
+    {"the teeth", kToolToothBrush, {345, 540}, {345, 541}, kStageTeethZoom, &BathView::teethLayer, "brushing time.ogg",
+     {384, 530}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spots, ZoomOpening, ::testing::ValuesIn(kZoomCases), gametest::ByName());
 
 TEST_F(BathTest, TheEarNeedsANewTouchOnTheStickAndFiftyMovesASpot) {
     openPanel();

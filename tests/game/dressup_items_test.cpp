@@ -108,7 +108,7 @@ TEST_F(DressUpTest, ANewCapBouncesBackToWhereTheOldOneStoodUprightInItsColour) {
         expectNear(s->capSprite->position(), designPoint(500, 800));
         EXPECT_NEAR(s->capSprite->scale(), 1.2f * m, 1e-4);
         EXPECT_NEAR(s->capSprite->rotation(), 0, 1e-3);
-        engine::ParticleSystem* burst = s->capParticle;
+        engine::ParticleSystem* burst = s->capParticle.get();
         ASSERT_NE(burst, nullptr);
         for (const engine::Color4F& got : {burst->startColor(), burst->endColor()}) {
             EXPECT_FLOAT_EQ(got.r, c.colour.r);

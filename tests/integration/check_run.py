@@ -14,9 +14,10 @@ A case is a JSON file:
 
 Every state line must be one JSON object with the keys of the runner's contract, and every node
 of its tree the keys of a node. A pattern matches partially: objects by the keys they give, lists
-element by element, numbers within 0.02. Two forms are special: a list that starts with
-"$contains" matches when each later item matches some element; in a state pattern, "$tree" lists
-node patterns that some node of the tree must match, "$notree" those that none may.
+element by element, numbers within 0.02. A few forms are special: a list that starts with
+"$contains" matches when each later item matches some element, one that starts with "$without"
+when no element matches any later item; in a state pattern, "$tree" lists node patterns that some
+node of the tree must match, "$notree" those that none may.
 """
 
 import argparse
@@ -27,8 +28,9 @@ import struct
 import subprocess
 import sys
 
-STATE_KEYS = ["scene", "depth", "globals", "music", "effectsVolume", "effects", "java", "urls",
+STATE_KEYS = ["scene", "depth", "globals", "music", "effectsVolume", "effects", "playing", "java", "urls",
               "messages", "http", "defaults", "tree"]
+PLAYING_KEYS = ["file", "loop", "paused"]
 MUSIC_KEYS = ["file", "playing", "paused", "volume"]
 NODE_KEYS = ["kind", "tag", "x", "y", "scaleX", "scaleY", "rotation", "opacity", "visible", "z",
              "actions", "children"]
@@ -70,6 +72,12 @@ def match(expected, actual, path):
             for want in expected[1:]:
                 if not any(fits(want, item) for item in actual):
                     raise Mismatch(f"{path}: no element matches {short(want)} in {short(actual)}")
+            return
+        if expected and expected[0] == "$without":
+            for unwanted in expected[1:]:
+                for item in actual:
+                    if fits(unwanted, item):
+                        raise Mismatch(f"{path}: an element matches {short(unwanted)} but none may: {short(item)}")
             return
         if len(expected) != len(actual):
             raise Mismatch(f"{path}: wanted {len(expected)} elements, got {len(actual)}: {short(actual)}")
@@ -116,9 +124,13 @@ def check_contract(state, where):
     music_missing = [k for k in MUSIC_KEYS if k not in state["music"]]
     if music_missing:
         raise Mismatch(f"{where}: music lacks {music_missing}")
-    for key in ("effects", "java", "urls", "messages", "http"):
+    for key in ("effects", "playing", "java", "urls", "messages", "http"):
         if not isinstance(state[key], list):
             raise Mismatch(f"{where}: {key} must be a list")
+    for effect in state["playing"]:
+        lacking = [k for k in PLAYING_KEYS if k not in effect]
+        if lacking:
+            raise Mismatch(f"{where}: a playing effect lacks {lacking}: {short(effect)}")
     for node in nodes(state["tree"]):
         lacking = [k for k in NODE_KEYS if k not in node]
         if lacking:

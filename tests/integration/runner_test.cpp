@@ -286,8 +286,8 @@ TEST_F(RunnerTest, StateLineHasEveryPartAndTheTree) {
     auto lines = stateLines();
     ASSERT_EQ(lines.size(), 2u);
     json_t* s = lines[0].get();
-    for (const char* key : {"scene", "depth", "globals", "music", "effectsVolume", "effects", "java", "urls",
-                            "messages", "http", "defaults", "tree"}) {
+    for (const char* key : {"scene", "depth", "globals", "music", "effectsVolume", "effects", "playing", "java",
+                            "urls", "messages", "http", "defaults", "tree"}) {
         EXPECT_NE(at(s, key), nullptr) << "missing " << key;
     }
     EXPECT_STREQ(json_string_value(at(s, "scene")), "ProbeLayer");
@@ -334,6 +334,15 @@ TEST_F(RunnerTest, StateLineHasEveryPartAndTheTree) {
     // Effects and Java calls are those since the previous line; the rest is everything so far.
     json_t* second = lines[1].get();
     EXPECT_EQ(json_array_size(at(second, "effects")), 0u);
+    // What sounds now, though it started before the previous line: the loop among it.
+    bool hum = false;
+    json_t* playing = at(second, "playing");
+    for (size_t i = 0; i < json_array_size(playing); ++i) {
+        json_t* e = json_array_get(playing, i);
+        hum = hum || (std::string(json_string_value(at(e, "file"))) == "hum.ogg" && json_is_true(at(e, "loop")) &&
+                      json_is_false(at(e, "paused")));
+    }
+    EXPECT_TRUE(hum) << "the loop started before the previous line is not listed as playing";
     EXPECT_EQ(json_array_size(at(second, "java")), 0u);
     EXPECT_EQ(json_array_size(at(second, "urls")), 1u);
     EXPECT_EQ(json_array_size(at(second, "messages")), 1u);

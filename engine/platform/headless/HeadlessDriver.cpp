@@ -130,6 +130,9 @@ void HeadlessDriver::frame() {
         if (offscreen_ && director.renderer() == &offscreen_->renderer()) director.setRenderer(nullptr);
         director.mainLoop(kFrameSeconds);
     }
+    // The recording device keeps the game's time: one-shot effects end as they would on a device.
+    if (RecordingAudioDevice* device = audioDevice())
+        for (unsigned id : device->elapse(kFrameSeconds)) SoundEngine::instance().effectFinished(id);
     ++framesRun_;
 }
 
@@ -242,6 +245,7 @@ ServiceSnapshot HeadlessDriver::takeSnapshot() {
     s.music = sound.music();
     s.effectsVolume = sound.effectsVolume();
     s.effects = sound.takeStartedEffects();
+    for (const auto& [id, effect] : sound.effects()) s.playing.push_back(effect);
     if (auto* j = java()) s.java = j->takeCalls();
     if (auto* a = appBackend()) {
         s.urls = a->urls();

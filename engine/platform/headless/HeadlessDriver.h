@@ -41,6 +41,8 @@ struct ServiceSnapshot {
     MusicState music;
     float effectsVolume = 1;
     std::vector<StartedEffect> effects;
+    /// The effects sounding now (or paused), loops included, oldest first.
+    std::vector<EffectState> playing;
     std::vector<JavaCall> java;
     std::vector<std::string> urls;
     std::vector<MessageBoxRecord> messages;

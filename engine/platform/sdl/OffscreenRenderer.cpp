@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
@@ -18,6 +19,17 @@ OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend ask
     if (std::strcmp(env, "software") == 0) return OffscreenRenderer::Backend::Software;
     if (std::strcmp(env, "opengl") == 0) return OffscreenRenderer::Backend::OpenGL;
     return asked;
+}
+
+/// Whether this run has said that it draws without OpenGL. An engine reset starts a new run (a
+/// test, in a test program), which says it again.
+bool& toldNoOpenGL() {
+    static bool* told = [] {
+        auto* flag = new bool(false);
+        onEngineReset([flag] { *flag = false; });
+        return flag;
+    }();
+    return *told;
 }
 
 }  // namespace
@@ -48,10 +60,9 @@ bool OffscreenRenderer::open(Backend backend) {
             log("renderer: OpenGL was asked for and cannot be had (%s)", SDL_GetError());
             return false;
         }
-        // Said once per process: every later renderer would only repeat it.
-        static bool told = false;
-        if (!told) {
-            told = true;
+        // Said once per run: every later renderer would only repeat it.
+        if (!toldNoOpenGL()) {
+            toldNoOpenGL() = true;
             log("renderer: no OpenGL off screen (%s); using SDL's software renderer", SDL_GetError());
         }
     }
