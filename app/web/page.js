@@ -28,8 +28,11 @@
       else status.style.display = 'none';
     },
     onAbort: function (what) {
+      Module.splashkinStatus('The game stopped: ' + what);
+    },
+    splashkinStatus: function (text) {
       status.style.display = '';
-      status.textContent = 'The game stopped: ' + what;
+      status.textContent = text;
     },
     splashkinJava: function (kind, className, method, signature) {
       var advert = ADVERTS.indexOf(method) >= 0 ? ' (an advert: nothing on the web)' : '';

@@ -69,6 +69,14 @@ describe('the game in a phone-sized browser', () => {
   const state = () => phone.peek('window.splashkin && window.splashkin.state()');
   const tapDesign = (x, y) => phone.tap(...css(x, y));
   const audio = () => phone.peek('window.splashkin.audio()');
+  /**
+   * Waits for that much game time: the page runs frames of 1/60 s (clock=fixed), however long
+   * a slow machine takes to draw them.
+   */
+  async function play(seconds) {
+    const { frame } = await state();
+    await until(`${seconds} s of game time`, (s) => s.frame >= frame + Math.round(seconds * 60), 15000 + seconds * 4000);
+  }
   /** One finger from a design point to another, a move every 16 ms for the duration. */
   async function drag(from, to, ms) {
     const [x0, y0] = css(...from), [x1, y1] = css(...to);
@@ -110,18 +118,22 @@ describe('the game in a phone-sized browser', () => {
   });
 
   test('the title is the headless runner\'s title of the same moment', async () => {
-    await until(`frame ${TITLE_FRAME} of the title`, (s) => s.frame >= TITLE_FRAME && s.scene === 'MainScreen', 30000);
-    const shown = await until('a drawn frame', (s) => s.drawing && s.firstFrameMs > 0);
-    assert.equal(shown.frame, TITLE_FRAME, 'the frames stopped at the moment asked for');
-    const page = await phone.shot('title.png');
-    execFileSync(runner, ['--frame', '640x960', '--lang', 'en', '--out', artifacts],
-      { input: `wait ${TITLE_FRAME / 60}\nshot title-headless.png\n`, stdio: ['pipe', 'ignore', 'pipe'] });
-    const { meanDifference, differingShare } = compareShots(page, path.join(artifacts, 'title-headless.png'),
-      { diffFile: path.join(artifacts, 'title-difference.png') });
-    assert.ok(meanDifference <= MAX_MEAN_DIFFERENCE && differingShare <= MAX_DIFFERING_SHARE,
-      `the page's title is ${meanDifference.toFixed(2)} apart on average, ${(100 * differingShare).toFixed(2)}% of its ` +
-      `pixels visibly, from the runner's (see ${artifacts}/title-difference.png)`);
-    await phone.peek('window.splashkin.holdAt(0)');
+    try {
+      await until(`frame ${TITLE_FRAME} of the title`, (s) => s.frame >= TITLE_FRAME && s.scene === 'MainScreen', 30000);
+      const shown = await until('a drawn frame', (s) => s.drawing && s.firstFrameMs > 0);
+      assert.equal(shown.frame, TITLE_FRAME, 'the frames stopped at the moment asked for');
+      const page = await phone.shot('title.png');
+      execFileSync(runner, ['--frame', '640x960', '--lang', 'en', '--out', artifacts],
+        { input: `wait ${TITLE_FRAME / 60}\nshot title-headless.png\n`, stdio: ['pipe', 'ignore', 'pipe'] });
+      const { meanDifference, differingShare } = compareShots(page, path.join(artifacts, 'title-headless.png'),
+        { diffFile: path.join(artifacts, 'title-difference.png') });
+      assert.ok(meanDifference <= MAX_MEAN_DIFFERENCE && differingShare <= MAX_DIFFERING_SHARE,
+        `the page's title is ${meanDifference.toFixed(2)} apart on average, ${(100 * differingShare).toFixed(2)}% of its ` +
+        `pixels visibly, from the runner's (see ${artifacts}/title-difference.png)`);
+    } finally {
+      // The frames go on for the tests after this one, whatever this one found.
+      await phone.peek('window.splashkin.holdAt(0)');
+    }
   });
 
   test('a touch on Play leads to the phase selection, and one on the bath to the bath', async () => {
@@ -130,19 +142,19 @@ describe('the game in a phone-sized browser', () => {
     await until('the phase selection', (s) => s.scene === 'Level_Selection_Screen');
     assert.equal(await audio(), 'running', 'the first touch started the sound');
     assert.deepEqual((await state()).music, { file: 'BGM.ogg', playing: true });
-    await sleep(1500);  // the fade and the buttons' entrance
+    await play(1.5);  // the fade and the buttons' entrance
     await phone.shot('phase-selection.png');
     await tapDesign(225, 555);
     await until('the bath', (s) => s.scene === 'BathView');
-    await sleep(2500);
+    await play(2.5);
     await phone.shot('bath.png');
   });
 
   test('the shower\'s .m4a effect plays in the bath', async () => {
     await drag([318, 370], [610, 280], 1000);  // the clothes into the washing machine
-    await sleep(4500);                          // the wash
+    await play(4.5);                          // the wash
     await drag([610, 280], [170, 120], 1000);  // out of the machine into the tub
-    await sleep(1500);
+    await play(1.5);
     await tapDesign(330, 1000);                 // the shower
     await until('the shower sounding', (s) => s.effects.includes('Shower.m4a'));
     await phone.shot('bath-shower.png');
@@ -160,8 +172,8 @@ describe('the game in a phone-sized browser', () => {
     let s = await until('the background', (s) => s.background);
     assert.equal(s.music.playing, false, 'the music pauses in the background');
     const frame = s.frame;
-    await sleep(300);
-    assert.equal((await state()).frame, frame, 'no frames run in the background');
+    await phone.frames(10);  // the browser's animation frames go on
+    assert.equal((await state()).frame, frame, 'no game frames run in the background');
     await hide(false);
     s = await until('the foreground', (s) => !s.background && s.frame > frame);
     assert.equal(s.music.playing, true);
@@ -173,7 +185,7 @@ describe('the game in a phone-sized browser', () => {
     const s = await until('the letterboxed canvas', (s) => s.canvas[0] > 0);
     assert.deepEqual(s.canvas, [240, 0, 320, 480], 'the design\'s shape, as tall as the viewport, in its middle');
     assert.deepEqual(s.framePixels, [640, 960]);
-    await sleep(300);
+    await play(0.3);
     await phone.shot('landscape.png');
     await phone.page.setViewport(phoneView);
     await until('the canvas filling the upright viewport again', (s) => s.canvas[0] === 0 && s.canvas[2] === 320);
@@ -182,10 +194,10 @@ describe('the game in a phone-sized browser', () => {
   test('a shake opens the feedback form, and Send stores the report in the receiver', async () => {
     assert.equal(await phone.shake(), 'motion', 'the shake came from the motion sensor');
     await until('the feedback form', (s) => s.scene === 'FeedBack' && s.depth === 2);
-    await sleep(600);
+    await play(0.6);
     await phone.shot('feedback.png');
     await tapDesign(384, 50);   // the text tool opens the text panel
-    await sleep(300);
+    await play(0.3);
     await tapDesign(384, 800);  // the e-mail box: the phone's keyboard comes up for it
     await until('the e-mail box taking the typing', (s) => s.editing === '');
     assert.equal(await phone.page.evaluate(() => document.activeElement.id), 'splashkin-text');
@@ -196,7 +208,7 @@ describe('the game in a phone-sized browser', () => {
     await phone.page.keyboard.type('The tub overflows & the duck sinks!');
     await phone.shot('feedback-text.png');
     await tapDesign(650, 974);  // Send
-    await phone.waitForConsole(/notice: /, { from: phone.console.length - 1, timeout: 15000 });
+    await phone.waitForConsole(/notice: /, { from: phone.console.length, timeout: 15000 });
     await until('the form closed by the reply', (s) => s.scene !== 'FeedBack', 15000);
     await phone.shot('feedback-sent.png');
     assert.match(receiver.output(), /stored/, 'the receiver says it stored the report');
@@ -209,12 +221,12 @@ describe('the game in a phone-sized browser', () => {
     await phone.waitForConsole(/web: canvas/, { from });
     await until('the title again', (s) => s.scene === 'MainScreen' && s.defaults.EmailAddress === EMAIL);
     await phone.peek('window.splashkin.holdAt(0)');
-    await sleep(1000);
+    await play(1);
     await phone.shake();
     await until('the form again', (s) => s.scene === 'FeedBack');
-    await sleep(600);
+    await play(0.6);
     await tapDesign(384, 50);
-    await sleep(300);
+    await play(0.3);
     await tapDesign(384, 800);
     await until('the box showing the kept address', (s) => s.editing === EMAIL);
     const errors = phone.console.filter((l) => l.startsWith('pageerror'));

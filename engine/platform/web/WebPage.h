@@ -16,6 +16,7 @@ void splashkin_web_place_canvas(const char* selector, double x, double y, double
 void splashkin_web_log(const char* line);
 int splashkin_web_java(int kind, const char* className, const char* method, const char* signature);
 void splashkin_web_notice(const char* text, const char* title);
+void splashkin_web_status(const char* text);
 int splashkin_web_open(const char* url);
 uint8_t* splashkin_web_storage_read(const char* key, int* size);
 int splashkin_web_storage_write(const char* key, const uint8_t* data, int size);

@@ -4,7 +4,7 @@
 //
 // The page may answer the Java side's calls and show notices itself: Module.splashkinJava(kind,
 // className, method, signature) returning whether the method exists, Module.splashkinNotice(text,
-// title). Without them calls are logged and found, notices logged.
+// title), Module.splashkinStatus(text). Without them calls are logged and found, notices logged.
 
 mergeInto(LibraryManager.library, {
   $SplashkinPage: {
@@ -78,6 +78,13 @@ mergeInto(LibraryManager.library, {
     var t = UTF8ToString(text), h = UTF8ToString(title);
     if (typeof Module['splashkinNotice'] === 'function') Module['splashkinNotice'](t, h);
     else console.log('notice: ' + h + ': ' + t);
+  },
+
+  // What stops the game, said on the page itself (no WebGL, say): Module.splashkinStatus(text).
+  splashkin_web_status: function(text) {
+    var t = UTF8ToString(text);
+    if (typeof Module['splashkinStatus'] === 'function') Module['splashkinStatus'](t);
+    console.log('status: ' + t);
   },
 
   // Opens an http or https link in a new tab (the caller checked the scheme); 1 when the browser
