@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (flag != "--frame" && flag != "--lang" && flag != "--assets" && flag != "--writable" &&
-            flag != "--frames" && flag != "--report-url") {
+            flag != "--frames" && flag != "--report-url" && flag != "--renderer") {
             return usageError("unknown option \"" + flag + "\"");
         }
         if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(flag + " wants a value");
@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
             options.assetDirectory = value;
         } else if (flag == "--writable") {
             options.writableDirectory = value;
+        } else if (flag == "--renderer") {
+            if (value != "sdl" && value != "gles2")
+                return usageError("--renderer wants sdl or gles2, not \"" + value + "\"");
+            options.gles2 = value == "gles2";
         } else if (flag == "--report-url") {
             if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
                 return usageError("--report-url wants an http:// or https:// address, not \"" + value + "\"");

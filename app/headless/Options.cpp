@@ -92,7 +92,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         }
         static const char* const kWithValue[] = {"--script", "--frame", "--lang", "--seed",
-                                                 "--assets", "--writable", "--report-url", "--out", "--demo"};
+                                                 "--assets", "--writable", "--report-url", "--out", "--demo",
+                                                 "--renderer"};
         bool known = false;
         for (const char* f : kWithValue) known = known || flag == f;
         if (!known) {
@@ -115,7 +116,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (flag == "--writable") ok = notEmpty(flag, value, o.writable, error);
         else if (flag == "--report-url") ok = parseUrl(value, o, error);
         else if (flag == "--out") ok = notEmpty(flag, value, o.out, error);
-        else if (flag == "--demo") {
+        else if (flag == "--renderer") {
+            ok = value == "opengl" || value == "software" || value == "gles2";
+            if (ok) o.renderer = value;
+            else error = "--renderer wants opengl, software or gles2, not \"" + value + "\"";
+        } else if (flag == "--demo") {
             ok = value == "toolkit";
             if (ok) o.demo = value;
             else error = "--demo knows only \"toolkit\", not \"" + value + "\"";
@@ -129,7 +134,7 @@ std::string usage() {
     return std::string(
                "usage: splashkin-headless [--script FILE|-] [--frame WxH] [--lang CODE] [--seed N]\n"
                "                          [--assets DIR] [--writable DIR] [--report-url URL] [--out DIR]\n"
-               "                          [--demo toolkit]\n"
+               "                          [--demo toolkit] [--renderer opengl|software|gles2]\n"
                "Runs the game with no window, driven by a script (standard input by default).\n"
                "  --frame WxH       the phone's screen in pixels, portrait (default 640x960)\n"
                "  --lang CODE       the device language: en, zh, es, ru, ja, ... (default from LANG)\n"
@@ -140,6 +145,10 @@ std::string usage() {
                "  --out DIR         folder of the shots (default the current folder)\n"
                "  --demo toolkit    the toolkit's showcase instead of the title: the scroll pager, the\n"
                "                    progress timers, every grid effect and every transition in turn\n"
+               "  --renderer NAME   what draws the shots: opengl (SDL's OpenGL renderer), software (SDL's\n"
+               "                    software renderer) or gles2 (the GL ES 2 renderer the Android library\n"
+               "                    uses, in an EGL context with no display); default $SPLASHKIN_RENDERER,\n"
+               "                    else opengl, falling back to software\n"
                "Exits 0 at the end of the script; 2 on a bad option or script line, 1 when the game\n"
                "cannot start or a command fails, each with a message naming the cause.\n\n") +
            scriptHelp();

@@ -19,6 +19,7 @@ struct Options {
     std::string reportUrl;        ///< where the feedback report goes
     std::string out = ".";        ///< folder of the shots
     std::string demo;             ///< a showcase to run instead of the game's title ("toolkit")
+    std::string renderer;         ///< "opengl", "software" or "gles2"; empty: $SPLASHKIN_RENDERER, else opengl
     bool help = false;
 };
 

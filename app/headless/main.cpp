@@ -158,8 +158,10 @@ int main(int argc, char** argv) {
     {
         engine::HeadlessDriver driver;
         if (!options.language.empty()) driver.setLanguage(options.language);
+        if (!options.renderer.empty()) driver.setRendererBackend(*engine::offscreenBackendNamed(options.renderer));
         if (!driver.start([] { return std::make_unique<AppDelegate>(); },
                           engine::Size{float(options.frameWidth), float(options.frameHeight)})) {
+            if (!driver.isStarted()) return fail(1, "no renderer to draw with (see the log above)");
             return fail(1, "the game did not start (its launch handler failed; see the log above)");
         }
         if (options.demo == "toolkit") {

@@ -54,6 +54,8 @@ public:
     TextureHandle* rendererHandle() const { return handle_.get(); }
     /// Stores the renderer's handle, made from the pixels of the current version().
     void setRendererHandle(std::unique_ptr<TextureHandle> handle);
+    /// Hands the handle over (null if none); the slot is empty afterwards.
+    std::unique_ptr<TextureHandle> takeRendererHandle() { return std::move(handle_); }
     /// True when a handle exists and was made from the current pixels.
     bool handleIsCurrent() const { return handle_ && handleVersion_ == version_; }
     /// Drops the handle (the surface it lived on is gone); the next draw uploads again.

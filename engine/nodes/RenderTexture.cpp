@@ -58,6 +58,10 @@ void RenderTexture::begin() {
         return;
     }
     if (drawing_) log("RenderTexture: begin while already drawing; still one drawing");
+    // A GPU picture lost with its context gets back what was last drawn (the sprite's), so
+    // strokes drawn before the app went away stay.
+    const Texture* shown = texture();
+    if (target_->contentLost() && shown) target_->restore(shown->image());
     drawing_ = true;
 }
 

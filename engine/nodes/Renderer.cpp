@@ -10,6 +10,8 @@ RenderTargetFactory g_factory = nullptr;
 
 void installRenderTargetFactory(RenderTargetFactory factory) { g_factory = factory; }
 
+RenderTargetFactory installedRenderTargetFactory() { return g_factory; }
+
 std::unique_ptr<RenderTarget> createRenderTarget(int widthPixels, int heightPixels) {
     if (!g_factory) {
         log("createRenderTarget: no render target factory is installed; nothing to draw into");

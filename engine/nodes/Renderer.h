@@ -73,6 +73,10 @@ public:
     virtual void clear(Color4B color) = 0;
     /// The pixels as drawn: premultiplied RGBA, rows top to bottom.
     virtual std::optional<Image> pixels() = 0;
+    /// True when the picture went with a lost drawing surface (a GPU target whose context was
+    /// made again): its owner puts back the last pixels it read, with restore.
+    virtual bool contentLost() const { return false; }
+    virtual void restore(const Image& pixels) {}
 };
 
 /// Makes render targets; a platform installs one at start-up, as it gives the director its
@@ -80,6 +84,8 @@ public:
 using RenderTargetFactory = std::unique_ptr<RenderTarget> (*)(int widthPixels, int heightPixels);
 /// Null takes it away.
 void installRenderTargetFactory(RenderTargetFactory factory);
+/// The factory installed now (null if none), so a platform can put it back.
+RenderTargetFactory installedRenderTargetFactory();
 
 /// A new W x H target from the installed factory; null (logged) when none is installed, the
 /// size is not positive or too large, or the memory cannot be had.

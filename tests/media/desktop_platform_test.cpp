@@ -270,15 +270,28 @@ protected:
 
 desktoptest::Xvfb* DesktopPlatformTest::xvfb_ = nullptr;
 
+/// The same drawn by SDL's renderer and by the GL ES 2 one (in an ES 2 context on the window).
+class DesktopRendererTest : public DesktopPlatformTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        DesktopPlatformTest::SetUp();
+        options_.gles2 = GetParam();
+    }
+};
+
+std::string rendererName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gles2" : "Sdl"; }
+
 // Window and frames ---------------------------------------------------------------------------
 
-TEST_F(DesktopPlatformTest, TheWindowShowsTheGameFrameOnTheScreen) {
+TEST_P(DesktopRendererTest, TheWindowShowsTheGameFrameOnTheScreen) {
     options_.showHelpHint = true;
     const int rc = run({
         [](DesktopPlatform&) {},
         [](DesktopPlatform&) {},
         [&](DesktopPlatform& p) {
             ASSERT_NE(p.window(), nullptr);
+            EXPECT_EQ(p.gles2Window() != nullptr, GetParam());
+            EXPECT_EQ(p.renderer() != nullptr, !GetParam());
             EXPECT_GE(p.framesShown(), 3u);
             EXPECT_EQ(p.view()->frameSize(), Size(320, 480));
             auto frame = p.captureFrame();
@@ -308,12 +321,11 @@ TEST_F(DesktopPlatformTest, TheWindowShowsTheGameFrameOnTheScreen) {
 
 // The frame is the phone's screen: a window of any size shows all of it, letterboxed, and the
 // pointer reaches the frame through the letterbox.
-TEST_F(DesktopPlatformTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
+TEST_P(DesktopRendererTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
     options_.frameSize = {2000, 3000};
     auto expectFrameUnchanged = [](DesktopPlatform& p) {
         EXPECT_EQ(p.view()->frameSize(), Size(2000, 3000));
-        EXPECT_EQ(p.renderer()->widthPixels(), 2000);
-        EXPECT_EQ(p.renderer()->heightPixels(), 3000);
+        EXPECT_EQ(p.drawingSize(), Size(2000, 3000));
         auto frame = p.captureFrame();
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->width(), 2000);
@@ -395,6 +407,8 @@ TEST_F(DesktopPlatformTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
         },
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, DesktopRendererTest, ::testing::Bool(), rendererName);
 
 TEST(DesktopWindowSize, FitsTheUsableScreenKeepingTheAspect) {
     struct Case {
@@ -775,7 +789,7 @@ TEST_F(DesktopPlatformTest, WithoutASoundCardTheGameRunsSilently) {
 
 // Notices and help -----------------------------------------------------------------------------
 
-TEST_F(DesktopPlatformTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
+TEST_P(DesktopRendererTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
     run({
         [](DesktopPlatform&) { Application::messageBox("Thank you for your feedback", "Feedback"); },
         [](DesktopPlatform& p) {

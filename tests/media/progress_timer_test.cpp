@@ -145,8 +145,7 @@ TEST_P(ProgressTimerDrawing, AThreeQuarterSweepLeavesTheTopLeftQuarter) {
     EXPECT_TRUE(regionIs(frame, 112, 242, 158, 288, kBlack)); // top left
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ProgressTimerDrawing,
-                         ::testing::Values(Backend::OpenGL, Backend::Software), BackendName());
+INSTANTIATE_TEST_SUITE_P(Backends, ProgressTimerDrawing, allBackends(), BackendName());
 
 }  // namespace
 }  // namespace rendertest

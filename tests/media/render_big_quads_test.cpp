@@ -75,7 +75,7 @@ TEST_P(BigQuadTest, ShowsTheRightTexelsWhateverItsSizePlaceAndTurn) {
         ASSERT_EQ(frame.width(), c.frameW);
 
         // Each sampled pixel centre, taken back into the picture's texels (origin top left).
-        const AffineTransform toTexels = offscreen_->renderer().windowToPixels().inverted().then(
+        const AffineTransform toTexels = offscreen_->windowToPixels().inverted().then(
             sprite->worldToNodeTransform());
         const float side = float(c.textureSide);
         const float pixelsPerTexel = 1 / std::sqrt(std::fabs(toTexels.a * toTexels.d - toTexels.b * toTexels.c));
@@ -157,7 +157,7 @@ TEST_P(BigQuadTest, ParticlesOfAbsurdSizeAreBoundedAndDrawn) {
     EXPECT_TRUE(regionIs(frame, 0, 0, 640, 960, Color4B{0, 255, 0, 255}, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BigQuadTest, ::testing::Values(Backend::OpenGL, Backend::Software),
+INSTANTIATE_TEST_SUITE_P(Backends, BigQuadTest, allBackends(),
                          BackendName());
 
 // The cutting itself ---------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// Frames drawn off screen by both back ends: exact pixels where the result is exact (colour
+// Frames drawn off screen by every back end: exact pixels where the result is exact (colour
 // layers, unscaled sprites, flips, tint and opacity, z order, the no-border mapping, blend
 // functions) and a reference picture within a tolerance where filtering makes it inexact.
 
@@ -47,7 +47,7 @@ TEST_P(FrameTest, UsesTheBackendAskedFor) {
     auto& r = useRenderer(GetParam());
     EXPECT_EQ(r.backend(), GetParam());
     EXPECT_EQ(r.driverName() == "software", GetParam() == Backend::Software) << r.driverName();
-    EXPECT_EQ(r.renderer().isSoftware(), GetParam() == Backend::Software);
+    EXPECT_EQ(r.driverName().rfind("gles2", 0) == 0, GetParam() == Backend::Gles2) << r.driverName();
 }
 
 TEST_P(FrameTest, ColourLayersFillExactlyTheirRectangle) {
@@ -502,7 +502,7 @@ TEST_P(FrameTest, TriangleBatchesBlendAsTheirFunctionSays) {
         SCOPED_TRACE(c.name);
         Scene* scene = Scene::create();
         scene->addChild(LayerColor::create(c.dst));
-        engine::SdlRenderer& r = offscreen_->renderer();
+        engine::Renderer& r = offscreen_->renderer();
         r.beginFrame(kBlack);
         scene->visit(r, engine::AffineTransform::identity());
         const engine::Vertex2D v[4] = {{{10, 10}, {0, 0}, c.src}, {{50, 10}, {1, 0}, c.src},
@@ -543,18 +543,18 @@ TEST_P(FrameTest, TexturesAreUploadedOncePerPicture) {
     scene->addChild(placedAt(Sprite::createWithTexture(tex), 30, 10));
     engine::RefPtr<Scene> keepScene(scene);
     for (int i = 0; i < 5; ++i) draw(scene);
-    EXPECT_EQ(offscreen.renderer().uploadCount(), 1u);
-    EXPECT_EQ(offscreen.renderer().uploadedTextures(), 1u);
+    EXPECT_EQ(offscreen.uploadCount(), 1u);
+    EXPECT_EQ(offscreen.uploadedTextures(), 1u);
 
     tex->setImage(solidImage(8, 8, kGreen));
     Image frame = draw(scene);
-    EXPECT_EQ(offscreen.renderer().uploadCount(), 2u);
+    EXPECT_EQ(offscreen.uploadCount(), 2u);
     EXPECT_TRUE(regionIs(frame, 10, 10, 18, 18, kGreen));
 
     ASSERT_TRUE(offscreen.recreateSurface());
     frame = draw(scene);
     draw(scene);
-    EXPECT_EQ(offscreen.renderer().uploadCount(), 3u);
+    EXPECT_EQ(offscreen.uploadCount(), 3u);
     EXPECT_TRUE(regionIs(frame, 10, 10, 18, 18, kGreen));
     EXPECT_TRUE(regionIs(frame, 30, 10, 38, 18, kGreen));
 }
@@ -604,8 +604,7 @@ TEST_P(FrameTest, ParticleSystemDrawsAroundItsEmitter) {
     EXPECT_GT(lit, 50) << "no particle shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FrameTest, ::testing::Values(Backend::OpenGL, Backend::Software),
-                         BackendName());
+INSTANTIATE_TEST_SUITE_P(Backends, FrameTest, allBackends(), BackendName());
 
 }  // namespace
 }  // namespace rendertest

@@ -1,5 +1,6 @@
-// Headless runs that draw: on demand or every frame, screenshots, a re-created surface, the fade
-// transition as drawn, and the title screen's pictures from the asset pack.
+// Headless runs that draw, through each back end: on demand or every frame, screenshots, a
+// re-created surface (a new GL context for the GL ES 2 renderer), the fade transition as drawn,
+// and the title screen's pictures from the asset pack; the back end asked for by environment.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/platform/sdl/OffscreenRenderer.h"
 #include "render_support.h"
 
 #include <SDL2/SDL.h>
@@ -60,6 +62,15 @@ protected:
     HeadlessDriver driver_;
 };
 
+/// The same with the driver drawing through the back end of the parameter.
+class HeadlessBackendTest : public HeadlessDrawingTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        HeadlessDrawingTest::SetUp();
+        driver_.setRendererBackend(GetParam());
+    }
+};
+
 TEST_F(HeadlessDrawingTest, FramesAreNotDrawnUnlessAskedAndCapturesDrawOnDemand) {
     unsetenv("SPLASHKIN_DRAW_FRAMES");
     SceneApp app([] { return colourScene(kRed); });
@@ -76,7 +87,7 @@ TEST_F(HeadlessDrawingTest, FramesAreNotDrawnUnlessAskedAndCapturesDrawOnDemand)
     EXPECT_EQ(driver_.director().renderer(), nullptr) << "a capture does not turn drawing on";
 }
 
-TEST_F(HeadlessDrawingTest, DrawingEveryFrameShowsEachFrame) {
+TEST_P(HeadlessBackendTest, DrawingEveryFrameShowsEachFrame) {
     LayerColor* layer = nullptr;
     SceneApp app([&layer] {
         Scene* scene = Scene::create();
@@ -101,7 +112,7 @@ TEST_F(HeadlessDrawingTest, DrawingEveryFrameShowsEachFrame) {
     EXPECT_EQ(driver_.director().renderer(), nullptr);
 }
 
-TEST_F(HeadlessDrawingTest, ScreenshotIsAnOpaquePngOfTheFrame) {
+TEST_P(HeadlessBackendTest, ScreenshotIsAnOpaquePngOfTheFrame) {
     SceneApp app([] {
         Scene* scene = colourScene(kBlue);
         LayerColor* corner = LayerColor::create(kRed, 32, 48);
@@ -136,7 +147,7 @@ TEST_F(HeadlessDrawingTest, CaptureWithoutRunningSceneIsRefused) {
     EXPECT_TRUE(logContains("no running scene"));
 }
 
-TEST_F(HeadlessDrawingTest, RecreatedSurfaceUploadsTexturesAgain) {
+TEST_P(HeadlessBackendTest, RecreatedSurfaceUploadsTexturesAgain) {
     SceneApp app([] {
         Scene* scene = Scene::create();
         Sprite* s = Sprite::createWithTexture(engine::Texture::createWithImage(solidImage(16, 16, kRed)));
@@ -147,15 +158,15 @@ TEST_F(HeadlessDrawingTest, RecreatedSurfaceUploadsTexturesAgain) {
     ASSERT_TRUE(driver_.start(app, {320, 480}));
     driver_.setDrawEveryFrame(true);
     driver_.advance(0.1);
-    engine::SdlRenderer& renderer = driver_.offscreenRenderer()->renderer();
-    EXPECT_EQ(renderer.uploadCount(), 1u);
+    engine::OffscreenFrame& offscreen = *driver_.offscreenRenderer();
+    EXPECT_EQ(offscreen.uploadCount(), 1u);
     driver_.recreateSurface();
     driver_.frame();
-    EXPECT_EQ(renderer.uploadCount(), 2u);
+    EXPECT_EQ(offscreen.uploadCount(), 2u);
     EXPECT_TRUE(regionIs(*driver_.captureFrame(), 0, 0, 16, 16, kRed));
 }
 
-TEST_F(HeadlessDrawingTest, CapturesFollowTheFrameSize) {
+TEST_P(HeadlessBackendTest, CapturesFollowTheFrameSize) {
     SceneApp app([] {
         Scene* scene = colourScene(kBlue);
         scene->addChild(LayerColor::create(kRed, 160, 480));  // the left half
@@ -182,17 +193,27 @@ TEST_F(HeadlessDrawingTest, CapturesFollowTheFrameSize) {
     EXPECT_EQ(driver_.captureFrame()->width(), 4096);
 }
 
-TEST_F(HeadlessDrawingTest, SoftwareRendererCanBeAskedForByEnvironment) {
-    setenv("SPLASHKIN_RENDERER", "software", 1);
-    SceneApp app([] { return colourScene(kRed); });
-    const bool started = driver_.start(app, {320, 480});
-    auto frame = driver_.captureFrame();
-    unsetenv("SPLASHKIN_RENDERER");
-    ASSERT_TRUE(started);
-    ASSERT_NE(driver_.offscreenRenderer(), nullptr);
-    EXPECT_EQ(driver_.offscreenRenderer()->backend(), Backend::Software);
-    ASSERT_TRUE(frame.has_value());
-    EXPECT_TRUE(regionIs(*frame, 0, 0, 320, 480, kRed));
+TEST_F(HeadlessDrawingTest, TheRendererCanBeAskedForByEnvironment) {
+    struct Case {
+        const char* name;
+        Backend backend;
+    };
+    for (const Case c : {Case{"software", Backend::Software}, Case{"gles2", Backend::Gles2},
+                         Case{"opengl", Backend::OpenGL}, Case{"vulkan", Backend::OpenGL}}) {
+        SCOPED_TRACE(c.name);
+        setenv("SPLASHKIN_RENDERER", c.name, 1);
+        SceneApp app([] { return colourScene(kRed); });
+        const bool started = driver_.start(app, {320, 480});
+        auto frame = driver_.captureFrame();
+        unsetenv("SPLASHKIN_RENDERER");
+        ASSERT_TRUE(started);
+        ASSERT_NE(driver_.offscreenRenderer(), nullptr);
+        EXPECT_EQ(driver_.offscreenRenderer()->backend(), c.backend);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_TRUE(regionIs(*frame, 0, 0, 320, 480, kRed));
+        driver_.stop();
+    }
+    EXPECT_TRUE(logContains("$SPLASHKIN_RENDERER=\"vulkan\" names no renderer"));
 }
 
 // Where no GL context can be made (here: a video driver without GL), drawing falls back to
@@ -217,7 +238,7 @@ TEST_F(HeadlessDrawingTest, WithoutOpenGLDrawingFallsBackToSoftwareAndSaysSoOnce
 }
 
 // The fade: the old scene under a colour growing opaque, then the new one as it clears.
-TEST_F(HeadlessDrawingTest, FadeTransitionDrawsOldSceneThenNewThroughTheColour) {
+TEST_P(HeadlessBackendTest, FadeTransitionDrawsOldSceneThenNewThroughTheColour) {
     SceneApp app([] { return colourScene(Color4B{200, 0, 0, 255}); });
     ASSERT_TRUE(driver_.start(app, {320, 480}));
     driver_.setDrawEveryFrame(true);
@@ -255,7 +276,7 @@ TEST_F(HeadlessDrawingTest, FadeTransitionDrawsOldSceneThenNewThroughTheColour) 
 // The title screen's pictures from the asset pack, laid out for the 768 x 1024 canvas: the
 // full-canvas background fills the frame and the sheet frames show over it. The picture is kept
 // in $SPLASHKIN_RENDER_OUT when that is set, for a look.
-TEST_F(HeadlessDrawingTest, AssetPackPicturesDrawOverTheWholeFrame) {
+TEST_P(HeadlessBackendTest, AssetPackPicturesDrawOverTheWholeFrame) {
     struct Placed {
         const char* frame;
         float x, y;
@@ -307,6 +328,8 @@ TEST_F(HeadlessDrawingTest, AssetPackPicturesDrawOverTheWholeFrame) {
             if (frame->pixelAt(cx + dx, cy + dy) != without->pixelAt(cx + dx, cy + dy)) ++changed;
     EXPECT_GT(changed, 400);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HeadlessBackendTest, allBackends(), BackendName());
 
 }  // namespace
 }  // namespace rendertest

@@ -77,7 +77,7 @@ class DrawingMemoryTest : public RenderBackendTest {};
 
 TEST_P(DrawingMemoryTest, HundredsOfFramesHoldTheirMemoryFlat) {
     useView(640, 960);
-    engine::OffscreenRenderer& offscreen = useRenderer(GetParam());
+    engine::OffscreenFrame& offscreen = useRenderer(GetParam());
     engine::Director& director = engine::Director::instance();
     director.setRenderer(&offscreen.renderer());
     director.runWithScene(busyScene());
@@ -101,8 +101,7 @@ TEST_P(DrawingMemoryTest, HundredsOfFramesHoldTheirMemoryFlat) {
     director.setRenderer(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DrawingMemoryTest, ::testing::Values(Backend::OpenGL, Backend::Software),
-                         BackendName());
+INSTANTIATE_TEST_SUITE_P(Backends, DrawingMemoryTest, allBackends(), BackendName());
 
 }  // namespace
 }  // namespace rendertest

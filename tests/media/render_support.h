@@ -1,5 +1,5 @@
 #pragma once
-// What the drawing tests share: a fresh engine with a view, both offscreen back ends, pictures
+// What the drawing tests share: a fresh engine with a view, every offscreen back end, pictures
 // made in code and pixel comparisons.
 
 #include <gtest/gtest.h>
@@ -16,19 +16,26 @@
 #include "engine/assets/Texture.h"
 #include "engine/input/View.h"
 #include "engine/nodes/Scene.h"
-#include "engine/platform/sdl/OffscreenRenderer.h"
+#include "engine/nodes/Renderer.h"
+#include "engine/platform/headless/OffscreenFrame.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 
 namespace rendertest {
 
-using Backend = engine::OffscreenRenderer::Backend;
+using Backend = engine::OffscreenBackend;
 
-inline const char* backendName(Backend b) { return b == Backend::OpenGL ? "OpenGL" : "Software"; }
+inline const char* backendName(Backend b) {
+    return b == Backend::OpenGL ? "OpenGL" : b == Backend::Gles2 ? "Gles2" : "Software";
+}
 
 struct BackendName {
     std::string operator()(const ::testing::TestParamInfo<Backend>& info) const { return backendName(info.param); }
 };
+
+/// Every back end the drawing tests run on: SDL's OpenGL and software renderers and the GL ES 2
+/// renderer (in an EGL context with no display).
+inline auto allBackends() { return ::testing::Values(Backend::OpenGL, Backend::Software, Backend::Gles2); }
 
 /// A picture made in code: every pixel from a function of (x, y), origin top left.
 template <class F>
@@ -126,18 +133,25 @@ protected:
         return *view_;
     }
 
-    /// The offscreen renderer of the back end at the view's frame size.
-    engine::OffscreenRenderer& useRenderer(Backend backend) {
+    /// The offscreen renderer of the back end at the view's frame size; render targets (render
+    /// textures, captures) are that back end's from now on.
+    engine::OffscreenFrame& useRenderer(Backend backend) {
         if (!view_) useView(640, 960);
         const engine::Size f = view_->frameSize();
-        offscreen_ = engine::OffscreenRenderer::create(int(f.width), int(f.height), backend);
-        if (!offscreen_) ADD_FAILURE() << "no " << backendName(backend) << " offscreen renderer";
+        offscreen_.reset();  // the one before goes first, with its render targets
+        offscreen_ = engine::createOffscreenFrame(int(f.width), int(f.height), backend);
+        if (!offscreen_) {
+            ADD_FAILURE() << "no " << backendName(backend) << " offscreen renderer";
+            std::abort();  // every caller draws with it
+        }
+        offscreen_->installRenderTargets();
         return *offscreen_;
     }
 
     /// One frame of the scene (cleared to black) read back.
     engine::Image draw(engine::Node* root) {
-        engine::SdlRenderer& r = offscreen_->renderer();
+        offscreen_->makeCurrent();
+        engine::Renderer& r = offscreen_->renderer();
         r.beginFrame(engine::Color4B{0, 0, 0, 255});
         root->visit(r, engine::AffineTransform::identity());
         r.endFrame();
@@ -151,7 +165,7 @@ protected:
 
     std::string writable_;
     std::unique_ptr<engine::View> view_;
-    std::unique_ptr<engine::OffscreenRenderer> offscreen_;
+    std::unique_ptr<engine::OffscreenFrame> offscreen_;
 
 private:
     std::string previousWritable_;

@@ -1,5 +1,7 @@
-// Render textures: drawing into them, clearing, their sprite in a frame, their picture upright,
-// PNG files with and without alpha, and a capture of the whole screen.
+// Render textures on every back end's render targets (software canvases for the SDL ones,
+// framebuffer objects for the GL ES 2 one): drawing into them, clearing, their sprite in a frame,
+// their picture upright, PNG files with and without alpha, a lost context, and a capture of the
+// whole screen.
 
 #include <filesystem>
 
@@ -36,9 +38,16 @@ Sprite* solidSprite(int w, int h, Color4B c, float x, float y) {
 /// The colour type byte of a PNG file's header: 6 RGBA, 2 RGB.
 int pngColourType(const std::vector<uint8_t>& png) { return png.size() > 25 ? png[25] : -1; }
 
-class RenderTextureTest : public RenderTest {};
+/// Render targets come from the back end of the parameter (its renderer made at the start).
+class RenderTextureTest : public RenderBackendTest {
+protected:
+    void SetUp() override {
+        RenderBackendTest::SetUp();
+        useRenderer(GetParam());
+    }
+};
 
-TEST_F(RenderTextureTest, StartsTransparentAndKeepsWhatIsDrawnUntilCleared) {
+TEST_P(RenderTextureTest, StartsTransparentAndKeepsWhatIsDrawnUntilCleared) {
     RenderTexture* rt = RenderTexture::create(320, 480);
     ASSERT_NE(rt, nullptr);
     EXPECT_EQ(rt->contentSize(), engine::Size(320, 480));
@@ -73,7 +82,7 @@ TEST_F(RenderTextureTest, StartsTransparentAndKeepsWhatIsDrawnUntilCleared) {
 }
 
 // A node is placed by its own transform only: its parent's does not apply.
-TEST_F(RenderTextureTest, NodesArePlacedByTheirOwnTransform) {
+TEST_P(RenderTextureTest, NodesArePlacedByTheirOwnTransform) {
     RenderTexture* rt = RenderTexture::create(64, 64);
     engine::Node* parent = engine::Node::create();
     parent->setPosition(Vec2{30, 30});
@@ -87,7 +96,7 @@ TEST_F(RenderTextureTest, NodesArePlacedByTheirOwnTransform) {
     EXPECT_EQ(atBottomLeft(*rt->image(), 40, 40).a, 0);
 }
 
-TEST_F(RenderTextureTest, ImageUprightHasTheTopRowFirstAndOtherwiseTheBottomRow) {
+TEST_P(RenderTextureTest, ImageUprightHasTheTopRowFirstAndOtherwiseTheBottomRow) {
     RenderTexture* rt = RenderTexture::create(8, 4);
     rt->begin();
     rt->visitNode(solidSprite(8, 1, kRed, 0, 3));  // the top row in window points
@@ -104,7 +113,9 @@ TEST_F(RenderTextureTest, ImageUprightHasTheTopRowFirstAndOtherwiseTheBottomRow)
 
 // Half-transparent drawing is stored premultiplied, shown blended once by the sprite, and read
 // back in straight alpha.
-TEST_F(RenderTextureTest, HalfTransparentDrawingShowsAndReadsBackRight) {
+TEST_P(RenderTextureTest, HalfTransparentDrawingShowsAndReadsBackRight) {
+    useView(320, 480);
+    useRenderer(GetParam());
     RenderTexture* rt = RenderTexture::create(20, 20);
     Sprite* s = solidSprite(10, 10, kWhite, 0, 0);
     s->setOpacity(128);
@@ -115,26 +126,42 @@ TEST_F(RenderTextureTest, HalfTransparentDrawingShowsAndReadsBackRight) {
     EXPECT_TRUE(rt->texture()->hasPremultipliedAlpha());
     EXPECT_TRUE(colorNear(rt->texture()->image().pixelAt(5, 15), Color4B{128, 128, 128, 128}, 1));
 
-    for (Backend backend : {Backend::OpenGL, Backend::Software}) {
-        SCOPED_TRACE(backendName(backend));
-        useView(320, 480);
-        useRenderer(backend);
-        Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create(kBlue));
-        rt->setPosition(Vec2{10, 10});  // centred there: covers (0, 0) to (20, 20)
-        scene->addChild(rt);
-        const Image frame = draw(scene);
-        // White at half over blue: 128 + 0, 128 + 0, 128 + 255 * 127 / 255.
-        EXPECT_TRUE(regionIs(frame, 0, 0, 10, 10, Color4B{128, 128, 255, 255}, 2));
-        EXPECT_TRUE(regionIs(frame, 10, 0, 20, 20, kBlue));
-        rt->removeFromParentAndCleanup(true);
-        offscreen_.reset();
-    }
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBlue));
+    rt->setPosition(Vec2{10, 10});  // centred there: covers (0, 0) to (20, 20)
+    scene->addChild(rt);
+    const Image frame = draw(scene);
+    // White at half over blue: 128 + 0, 128 + 0, 128 + 255 * 127 / 255.
+    EXPECT_TRUE(regionIs(frame, 0, 0, 10, 10, Color4B{128, 128, 255, 255}, 2));
+    EXPECT_TRUE(regionIs(frame, 10, 0, 20, 20, kBlue));
 }
 
-TEST_F(RenderTextureTest, RenderTextureOfTheWindowCoversTheScreenInTheFrame) {
+// A picture on the GPU goes with a lost context; what was drawn before stays, and drawing goes
+// on over it.
+TEST_P(RenderTextureTest, KeepsItsPictureWhenTheSurfaceIsMadeAgain) {
+    RenderTexture* rt = RenderTexture::create(64, 64);
+    rt->beginWithClear(Color4B{0, 128, 0, 255});
+    rt->visitNode(solidSprite(10, 10, kRed, 5, 5));
+    rt->end();
+    ASSERT_TRUE(offscreen_->recreateSurface());
+    rt->begin();
+    rt->visitNode(solidSprite(10, 10, kBlue, 40, 40));
+    rt->end();
+    const Image picture = *rt->image();
+    EXPECT_TRUE(regionIs(picture, 5, 5, 15, 15, kRed));
+    EXPECT_TRUE(regionIs(picture, 40, 40, 50, 50, kBlue));
+    EXPECT_TRUE(regionIs(picture, 20, 20, 35, 35, Color4B{0, 128, 0, 255}));
+
+    // Shown in a frame (two pixels a point) too: its sprite's picture goes to the new context.
+    Scene* scene = Scene::create();
+    rt->setPosition(Vec2{32, 32});
+    scene->addChild(rt);
+    EXPECT_TRUE(regionIs(draw(scene), 82, 82, 98, 98, kBlue));
+}
+
+TEST_P(RenderTextureTest, RenderTextureOfTheWindowCoversTheScreenInTheFrame) {
     useView(640, 960);
-    useRenderer(Backend::OpenGL);
+    useRenderer(GetParam());
     RenderTexture* rt = RenderTexture::create(320, 480);
     rt->setPosition(Vec2{160, 240});
     rt->beginWithClear(Color4B{0, 128, 0, 255});
@@ -147,7 +174,7 @@ TEST_F(RenderTextureTest, RenderTextureOfTheWindowCoversTheScreenInTheFrame) {
     EXPECT_TRUE(regionIs(frame, 82, 82, 640, 960, Color4B{0, 128, 0, 255}));
 }
 
-TEST_F(RenderTextureTest, SavedPngReadsBackWithTheRightSizeAndChannels) {
+TEST_P(RenderTextureTest, SavedPngReadsBackWithTheRightSizeAndChannels) {
     RenderTexture* rt = RenderTexture::create(32, 24);
     Sprite* half = solidSprite(8, 8, Color4B{200, 100, 0, 255}, 0, 0);
     half->setOpacity(102);  // 0.4
@@ -185,7 +212,7 @@ TEST_F(RenderTextureTest, SavedPngReadsBackWithTheRightSizeAndChannels) {
     }
 }
 
-TEST_F(RenderTextureTest, SavingOutsideTheWritableDirectoryIsRefused) {
+TEST_P(RenderTextureTest, SavingOutsideTheWritableDirectoryIsRefused) {
     RenderTexture* rt = RenderTexture::create(4, 4);
     for (const char* name : {"../escape.png", "/tmp/render-test-escape.png", ""}) {
         SCOPED_TRACE(name);
@@ -196,7 +223,7 @@ TEST_F(RenderTextureTest, SavingOutsideTheWritableDirectoryIsRefused) {
     EXPECT_TRUE(logContains("not a file of the writable directory"));
 }
 
-TEST_F(RenderTextureTest, MisuseIsLoggedAndChangesNothing) {
+TEST_P(RenderTextureTest, MisuseIsLoggedAndChangesNothing) {
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
     EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
     EXPECT_EQ(RenderTexture::create(100000, 10), nullptr);
@@ -222,7 +249,7 @@ TEST_F(RenderTextureTest, MisuseIsLoggedAndChangesNothing) {
 
 // The capture of the whole screen: the running scene at the frame size, without a renderer
 // (game tests) and from the renderer's last frame with one.
-TEST_F(RenderTextureTest, CaptureScreenShowsTheRunningSceneAtFrameSize) {
+TEST_P(RenderTextureTest, CaptureScreenShowsTheRunningSceneAtFrameSize) {
     useView(640, 960);
     EXPECT_FALSE(engine::captureScreen().has_value()) << "no scene, no capture";
     Scene* scene = Scene::create();
@@ -237,7 +264,7 @@ TEST_F(RenderTextureTest, CaptureScreenShowsTheRunningSceneAtFrameSize) {
     EXPECT_TRUE(regionIs(*capture, 0, 0, 20, 20, kRed));
     EXPECT_TRUE(regionIs(*capture, 20, 0, 640, 960, kBlue));
 
-    auto& offscreen = useRenderer(Backend::OpenGL);
+    auto& offscreen = useRenderer(GetParam());
     engine::Director::instance().setRenderer(&offscreen.renderer());
     engine::runFrame(engine::Director::instance(), offscreen.renderer(), 1.0f / 60);
     capture = engine::captureScreen();
@@ -246,6 +273,8 @@ TEST_F(RenderTextureTest, CaptureScreenShowsTheRunningSceneAtFrameSize) {
     EXPECT_TRUE(regionIs(*capture, 20, 0, 640, 960, kBlue));
     engine::Director::instance().setRenderer(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderTextureTest, allBackends(), BackendName());
 
 }  // namespace
 }  // namespace rendertest

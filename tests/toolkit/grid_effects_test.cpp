@@ -130,7 +130,7 @@ TEST_P(GridEffectFactory, BendsThePictureForItsDurationAndLeavesTheNodeAsItShoul
 
 INSTANTIATE_TEST_SUITE_P(Effects, GridEffectFactory,
                          ::testing::Combine(::testing::ValuesIn(kFactories),
-                                            ::testing::Values(Backend::OpenGL, Backend::Software)),
+                                            rendertest::allBackends()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     rendertest::backendName(std::get<1>(info.param));

@@ -129,7 +129,7 @@ TEST_P(Transition, ASceneChangeAskedForHalfWayEndsItSoundly) {
 
 INSTANTIATE_TEST_SUITE_P(AllTransitions, Transition,
                          ::testing::Combine(::testing::Range(0, ZebNavigation::kLastTransition + 1),
-                                            ::testing::Values(Backend::OpenGL, Backend::Software)),
+                                            rendertest::allBackends()),
                          [](const auto& info) {
                              return "N" + std::to_string(std::get<0>(info.param)) +
                                     rendertest::backendName(std::get<1>(info.param));

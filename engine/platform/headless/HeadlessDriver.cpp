@@ -8,8 +8,8 @@
 #include "engine/director/Director.h"
 #include "engine/input/View.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Renderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/services/NotificationCenter.h"
 
@@ -80,6 +80,16 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     inBackground_ = false;
     framesRun_ = 0;
     rendererFailed_ = false;
+    backend_ = askedBackend_ == OffscreenBackend::Automatic ? offscreenBackendFromEnvironment() : askedBackend_;
+    if (backend_ != OffscreenBackend::Automatic) {
+        // A renderer asked for by name is there from the start (render targets are its own).
+        if (!offscreenRenderer()) {
+            log("HeadlessDriver: the %s renderer cannot be made here", offscreenBackendName(backend_));
+            stop();
+            return false;
+        }
+        offscreen_->installRenderTargets();
+    }
     if (const char* draw = std::getenv("SPLASHKIN_DRAW_FRAMES"); draw && std::strcmp(draw, "1") == 0)
         drawEveryFrame_ = true;
     return app.run();
@@ -122,7 +132,9 @@ int HeadlessDriver::advance(double seconds) {
 void HeadlessDriver::frame() {
     if (!requireStarted("frame")) return;
     Director& director = Director::instance();
-    OffscreenRenderer* offscreen = drawEveryFrame_ && director.isAnimating() ? frameRenderer() : nullptr;
+    // Game code may draw into render targets of the renderer's context.
+    if (offscreen_) offscreen_->makeCurrent();
+    OffscreenFrame* offscreen = drawEveryFrame_ && director.isAnimating() ? frameRenderer() : nullptr;
     if (offscreen) {
         director.setRenderer(&offscreen->renderer());
         runFrame(director, offscreen->renderer(), kFrameSeconds);
@@ -257,10 +269,10 @@ ServiceSnapshot HeadlessDriver::takeSnapshot() {
 
 // Drawing ------------------------------------------------------------------------------------
 
-OffscreenRenderer* HeadlessDriver::offscreenRenderer() {
+OffscreenFrame* HeadlessDriver::offscreenRenderer() {
     if (offscreen_ || rendererFailed_) return offscreen_.get();
     const Size frame = view_ ? view_->frameSize() : Size{640, 960};
-    offscreen_ = OffscreenRenderer::create(int(frame.width), int(frame.height));
+    offscreen_ = createOffscreenFrame(int(frame.width), int(frame.height), backend_);
     if (!offscreen_) {
         rendererFailed_ = true;
         log("HeadlessDriver: no renderer can be made; frames are not drawn");
@@ -268,9 +280,11 @@ OffscreenRenderer* HeadlessDriver::offscreenRenderer() {
     return offscreen_.get();
 }
 
-OffscreenRenderer* HeadlessDriver::frameRenderer() {
-    OffscreenRenderer* offscreen = offscreenRenderer();
-    if (offscreen && view_) offscreen->setFrameSize(int(view_->frameSize().width), int(view_->frameSize().height));
+OffscreenFrame* HeadlessDriver::frameRenderer() {
+    OffscreenFrame* offscreen = offscreenRenderer();
+    if (!offscreen) return nullptr;
+    offscreen->makeCurrent();
+    if (view_) offscreen->setFrameSize(int(view_->frameSize().width), int(view_->frameSize().height));
     return offscreen;
 }
 
@@ -281,9 +295,9 @@ std::optional<Image> HeadlessDriver::captureFrame() {
         log("HeadlessDriver: no running scene to capture");
         return std::nullopt;
     }
-    OffscreenRenderer* offscreen = frameRenderer();
+    OffscreenFrame* offscreen = frameRenderer();
     if (!offscreen) return std::nullopt;
-    SdlRenderer& renderer = offscreen->renderer();
+    Renderer& renderer = offscreen->renderer();
     renderer.beginFrame(Color4B{0, 0, 0, 255});
     scene->visit(renderer, AffineTransform::identity());
     renderer.endFrame();

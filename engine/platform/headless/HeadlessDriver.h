@@ -11,6 +11,7 @@
 #include "engine/assets/Image.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/headless/OffscreenFrame.h"
 #include "engine/services/Application.h"
 #include "engine/services/JavaSide.h"
 #include "engine/services/SoundEngine.h"
@@ -19,7 +20,6 @@
 namespace engine {
 
 class Director;
-class OffscreenRenderer;
 class Scene;
 class View;
 
@@ -60,9 +60,10 @@ struct ServiceSnapshot {
 /// Drawing: frames only update by default, so game tests run at the speed of their logic.
 /// setDrawEveryFrame(true), or SPLASHKIN_DRAW_FRAMES=1 in the environment at start, draws every
 /// frame into an offscreen renderer the size of the frame, as a device would. captureFrame and
-/// saveScreenshot draw the running scene on demand either way. The offscreen renderer is made
-/// on first need: SDL's OpenGL renderer on the "offscreen" video driver (no display needed),
-/// else SDL's software renderer.
+/// saveScreenshot draw the running scene on demand either way. The offscreen renderer is the
+/// one setRendererBackend names (Automatic: $SPLASHKIN_RENDERER, else SDL's OpenGL renderer on
+/// the "offscreen" video driver, else SDL's software renderer), made on first need; one named
+/// is made at start, and the GL ES 2 one also makes the render targets of nodes.
 class HeadlessDriver {
 public:
     using AppFactory = std::function<std::unique_ptr<Application>()>;
@@ -89,6 +90,9 @@ public:
     /// The language the recording back end reports ("en", "es", ...); call before start to
     /// affect the launch.
     void setLanguage(const std::string& code);
+    /// The renderer frames are drawn with; call before start. A back end named here that
+    /// cannot be made fails the start (logged).
+    void setRendererBackend(OffscreenBackend backend) { askedBackend_ = backend; }
 
     // Time ---------------------------------------------------------------------------------------
     /// Frames of 1/60 s covering the time, the count rounded up; 0 or less runs none, and more
@@ -150,14 +154,14 @@ public:
     /// captureFrame saved as a PNG file at a full path (atomically); false (logged) on failure.
     bool saveScreenshot(const std::string& path, bool withAlpha = false);
     /// The offscreen renderer, made on first use; null when none can be made.
-    OffscreenRenderer* offscreenRenderer();
+    OffscreenFrame* offscreenRenderer();
 
 private:
     bool launch(Application& app, Size frameSizePixels);
     Vec2 toViewPixels(Vec2 point, TouchSpace space) const;
     bool requireStarted(const char* what) const;
-    /// The offscreen renderer at the view's frame size, or null.
-    OffscreenRenderer* frameRenderer();
+    /// The offscreen renderer at the view's frame size, current, or null.
+    OffscreenFrame* frameRenderer();
 
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> ownedApp_;
@@ -167,7 +171,9 @@ private:
     unsigned long framesRun_ = 0;
     bool drawEveryFrame_ = false;
     bool rendererFailed_ = false;  // none could be made; not tried again in this run
-    std::unique_ptr<OffscreenRenderer> offscreen_;
+    OffscreenBackend askedBackend_ = OffscreenBackend::Automatic;
+    OffscreenBackend backend_ = OffscreenBackend::Automatic;  // what the run asks for
+    std::unique_ptr<OffscreenFrame> offscreen_;
 };
 
 }  // namespace engine

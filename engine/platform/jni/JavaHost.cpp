@@ -7,7 +7,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/View.h"
-#include "engine/nodes/Renderer.h"
 #include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
 #include "engine/platform/openal/OpenAlAudioDevice.h"
 #include "engine/services/NotificationCenter.h"
@@ -66,8 +65,12 @@ void JavaHost::rendererInit(int widthPixels, int heightPixels) {
         if (view_->frameSize().width != widthPixels || view_->frameSize().height != heightPixels)
             log("JavaHost: surface re-created at %dx%d; the frame keeps %gx%g", widthPixels, heightPixels,
                 static_cast<double>(view_->frameSize().width), static_cast<double>(view_->frameSize().height));
+        // The old context's objects went with it: the renderer forgets them first, so that
+        // nothing of theirs is deleted in the new one, then starts on the new context.
+        renderer_->reloadTextures();
+        renderer_->setTargetSize(int(view_->frameSize().width), int(view_->frameSize().height));
+        renderer_->ready();
         TextureCache::instance().reloadAllTextures();
-        if (Renderer* r = Director::instance().renderer()) r->reloadTextures();
         NotificationCenter::instance().postNotification(kEventComeToForeground);
         return;
     }
@@ -81,10 +84,17 @@ void JavaHost::rendererInit(int widthPixels, int heightPixels) {
     }
     view_ = std::make_unique<View>(Size{static_cast<float>(widthPixels), static_cast<float>(heightPixels)});
     Director::instance().setOpenGLView(view_.get());
+    // Frames and render targets go into the context current on this thread (the host's).
+    renderer_ = std::make_unique<Gles2Renderer>(widthPixels, heightPixels, Gles2Renderer::Options{});
+    renderer_->ready();
+    renderer_->installRenderTargets();
+    Director::instance().setRenderer(renderer_.get());
     app_ = factory_();
     if (!app_) {
         log("JavaHost: the application factory gave no application");
         Director::instance().setOpenGLView(nullptr);
+        Director::instance().setRenderer(nullptr);
+        renderer_.reset();
         view_.reset();
         return;
     }
@@ -105,7 +115,9 @@ void JavaHost::installSound() {
 }
 
 void JavaHost::runFrame(float seconds) {
+    renderer_->beginFrame(Color4B{0, 0, 0, 255});
     Director::instance().mainLoop(seconds);
+    renderer_->endFrame();
     if (audio_) audio_->update();  // the music's refill and the sounds that ended
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/gles2/Gles2Renderer.h"
 #include "engine/services/Application.h"
 
 namespace engine {
@@ -40,12 +41,15 @@ public:
     /// The application the first renderer init creates.
     void setAppFactory(AppFactory factory);
 
-    /// First call: the view gets the surface size, the application is created and run (its
-    /// launch handler runs the first scene). Later calls (the surface was re-created, on this
-    /// thread or a new one): the engine is bound to the calling thread, textures are reloaded,
+    /// First call: the view gets the surface size, the GL ES 2 renderer is set up on the
+    /// calling thread's current context, the application is created and run (its launch
+    /// handler runs the first scene). Later calls (the surface was re-created, on this thread
+    /// or a new one, with a new context): the engine is bound to the calling thread, the
+    /// renderer starts again on the new context (every texture, buffer and shader is made again),
     /// the foreground notification is posted; scene and state are kept.
     void rendererInit(int widthPixels, int heightPixels);
-    /// One frame, with the time since the previous one on the steady clock.
+    /// One frame, with the time since the previous one on the steady clock: the running scene
+    /// drawn into the framebuffer bound on the renderer's thread (the host swaps it).
     void renderFrame();
     /// One frame of the given length (hosts that keep their own time).
     void stepFrame(float seconds);
@@ -66,6 +70,8 @@ public:
     bool onEngineThread() const;
     /// Number of times the application was created (one for the process).
     int applicationsCreated() const { return created_; }
+    /// What draws the frames (null before the first renderer init).
+    Gles2Renderer* renderer() const { return renderer_.get(); }
 
 private:
     JavaHost() = default;
@@ -78,6 +84,7 @@ private:
     AppFactory factory_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
+    std::unique_ptr<Gles2Renderer> renderer_;
     OpenAlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless its output opened
     std::atomic<bool> started_{false};
     std::atomic<std::thread::id> engineThread_{};  // read by bridge messages from any thread

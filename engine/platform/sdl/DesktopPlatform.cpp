@@ -16,6 +16,7 @@
 #include "engine/nodes/EditBox.h"
 #include "engine/platform/ffmpeg/FfmpegSoundDecoder.h"
 #include "engine/platform/openal/OpenAlAudioDevice.h"
+#include "engine/platform/sdl/SdlGles2Window.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/freetype/FreeTypeTextRasterizer.h"
@@ -138,12 +139,31 @@ bool DesktopPlatform::open() {
         // Room for the window's title bar and borders.
         windowSize = fitWindowSize(frame, {usable.w * 0.95f, usable.h * 0.92f});
     }
+    if (options_.gles2) SdlGles2Window::requestContext();
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                int(windowSize.width), int(windowSize.height),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.gles2 ? SDL_WINDOW_OPENGL : 0));
     if (!window_) {
         log("desktop: cannot open a window (%s)", SDL_GetError());
         return false;
+    }
+    // The frame is the phone's screen and keeps its size; the window only shows it, letterboxed.
+    frame_ = frame;
+    if (!openRenderer(frame)) return false;
+    view_ = std::make_unique<View>(frame);
+    mouse_.newFrame(frame);
+    const Size output = outputSize();
+    log("desktop: frame %gx%g pixels in a window of %gx%g, renderer \"%s\"", double(frame.width),
+        double(frame.height), double(output.width), double(output.height),
+        gles2_ ? gles2_->driverName().c_str() : renderer_->driverName().c_str());
+    SDL_StartTextInput();
+    return true;
+}
+
+bool DesktopPlatform::openRenderer(Size frame) {
+    if (options_.gles2) {
+        gles2_ = SdlGles2Window::create(window_, int(frame.width), int(frame.height));
+        return gles2_ != nullptr;
     }
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) {
@@ -154,19 +174,22 @@ bool DesktopPlatform::open() {
         log("desktop: cannot draw into the window (%s)", SDL_GetError());
         return false;
     }
-    // The frame is the phone's screen and keeps its size; the window only shows it, letterboxed.
-    frame_ = frame;
     SdlRenderer::Options ro;
     ro.frameTexture = true;  // frames can be read back (screenshots) and are copied to the window
     ro.present = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, int(frame.width), int(frame.height), ro);
-    view_ = std::make_unique<View>(frame);
-    mouse_.newFrame(frame);
-    const Size output = outputSize();
-    log("desktop: frame %gx%g pixels in a window of %gx%g, renderer \"%s\"", double(frame.width),
-        double(frame.height), double(output.width), double(output.height), renderer_->driverName().c_str());
-    SDL_StartTextInput();
     return true;
+}
+
+Renderer& DesktopPlatform::frameRenderer() const {
+    if (gles2_) return gles2_->renderer();
+    return *renderer_;
+}
+
+Size DesktopPlatform::drawingSize() const {
+    if (gles2_) return Size(float(gles2_->renderer().widthPixels()), float(gles2_->renderer().heightPixels()));
+    if (renderer_) return Size(float(renderer_->widthPixels()), float(renderer_->heightPixels()));
+    return Size{};
 }
 
 void DesktopPlatform::launch() {
@@ -188,7 +211,7 @@ void DesktopPlatform::launch() {
         overlay_, [this] { return now(); }, options_.language));
     Director& director = Director::instance();
     director.setOpenGLView(view_.get());
-    director.setRenderer(renderer_.get());
+    director.setRenderer(&frameRenderer());
 }
 
 void DesktopPlatform::close() {
@@ -201,7 +224,7 @@ void DesktopPlatform::close() {
     }
     Director& director = Director::instance();
     if (view_ && director.openGLView() == view_.get()) director.setOpenGLView(nullptr);
-    if (renderer_ && director.renderer() == renderer_.get()) director.setRenderer(nullptr);
+    if ((renderer_ || gles2_) && director.renderer() == &frameRenderer()) director.setRenderer(nullptr);
     if (ownsSoundDevice_) {
         SoundEngine::instance().setDevice(nullptr);  // closes the sound output
         ownsSoundDevice_ = false;
@@ -210,6 +233,7 @@ void DesktopPlatform::close() {
     if (dynamic_cast<DesktopAppBackend*>(&Application::backend())) Application::setBackend(nullptr);
     overlay_.releaseTextures();
     renderer_.reset();
+    gles2_.reset();
     view_.reset();
     if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
@@ -289,15 +313,17 @@ int DesktopPlatform::run(const AppFactory& factory) {
 
 void DesktopPlatform::frame(double dt) {
     if (audio_) audio_->update();
-    renderer_->setPresentArea(frameArea());
-    renderer_->beginFrame(Color4B{0, 0, 0, 255});
+    if (renderer_) renderer_->setPresentArea(frameArea());
+    Renderer& renderer = frameRenderer();
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
     Director::instance().mainLoop(static_cast<float>(dt));
-    overlay_.draw(*renderer_, *view_, now());
-    renderer_->endFrame();
+    overlay_.draw(renderer, *view_, now());
+    renderer.endFrame();
+    if (gles2_) gles2_->present(frameArea());
 }
 
 std::optional<Image> DesktopPlatform::captureFrame() {
-    return renderer_ ? renderer_->captureFrame() : std::nullopt;
+    return renderer_ || gles2_ ? frameRenderer().captureFrame() : std::nullopt;
 }
 
 Size DesktopPlatform::outputSize() const {

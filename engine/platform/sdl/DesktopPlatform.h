@@ -26,6 +26,8 @@ union SDL_Event;
 namespace engine {
 
 class OpenAlAudioDevice;
+class Renderer;
+class SdlGles2Window;
 class SdlRenderer;
 class View;
 
@@ -53,6 +55,9 @@ struct DesktopOptions {
     std::function<bool(class DesktopPlatform&)> onFrame;
     /// Shows "F1: keys" for a few seconds at start.
     bool showHelpHint = true;
+    /// Draw with the GL ES 2 renderer of the phone build, in an ES 2 context on the window,
+    /// instead of SDL's renderer.
+    bool gles2 = false;
 };
 
 /// One row of the key help.
@@ -100,7 +105,12 @@ public:
     // While running ----------------------------------------------------------------------------
     SDL_Window* window() const { return window_; }
     uint32_t windowId() const;
+    /// SDL's renderer (null when the GL ES 2 one draws).
     SdlRenderer* renderer() const { return renderer_.get(); }
+    /// The GL ES 2 renderer's window (null when SDL's renderer draws).
+    SdlGles2Window* gles2Window() const { return gles2_.get(); }
+    /// The size of the frame the renderer draws, in pixels.
+    Size drawingSize() const;
     View* view() const { return view_.get(); }
     Application* application() const { return app_.get(); }
     /// The sound device when sound is on and its output opened; else null.
@@ -163,6 +173,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlGles2Window> gles2_;
+    /// The renderer in use, SDL's or the GL ES 2 one.
+    Renderer& frameRenderer() const;
+    /// Opens the renderer of the options on the window for a frame of that size; false
+    /// (logged) when none can be had.
+    bool openRenderer(Size frame);
     std::unique_ptr<View> view_;
     std::unique_ptr<Application> app_;
     OpenAlAudioDevice* audio_ = nullptr;  // owned by the sound engine; null unless open

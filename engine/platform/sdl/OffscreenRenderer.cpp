@@ -8,19 +8,11 @@
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/sdl/OffscreenCanvas.h"
 
 namespace engine {
 
 namespace {
-OffscreenRenderer::Backend backendFromEnvironment(OffscreenRenderer::Backend asked) {
-    if (asked != OffscreenRenderer::Backend::Automatic) return asked;
-    const char* env = std::getenv("SPLASHKIN_RENDERER");
-    if (!env) return asked;
-    if (std::strcmp(env, "software") == 0) return OffscreenRenderer::Backend::Software;
-    if (std::strcmp(env, "opengl") == 0) return OffscreenRenderer::Backend::OpenGL;
-    return asked;
-}
-
 /// Whether this run has said that it draws without OpenGL. An engine reset starts a new run (a
 /// test, in a test program), which says it again.
 bool& toldNoOpenGL() {
@@ -40,10 +32,14 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, in
         log("renderer: no frame of %d x %d pixels", widthPixels, heightPixels);
         return nullptr;
     }
+    if (backend == Backend::Gles2) {
+        log("renderer: SDL has no GL ES 2 renderer of ours; createOffscreenFrame makes that one");
+        return nullptr;
+    }
     std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
     r->width_ = widthPixels;
     r->height_ = heightPixels;
-    if (!r->open(backendFromEnvironment(backend))) return nullptr;
+    if (!r->open(backend)) return nullptr;
     return r;
 }
 
@@ -128,11 +124,6 @@ void OffscreenRenderer::closeSdl() {
     surface_ = nullptr;
 }
 
-bool OffscreenRenderer::saveFrame(const std::string& path, bool withAlpha) {
-    auto frame = captureFrame();
-    return frame && frame->savePNG(path, withAlpha);
-}
-
 void OffscreenRenderer::setFrameSize(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0 || (widthPixels == width_ && heightPixels == height_)) return;
     width_ = widthPixels;
@@ -167,10 +158,13 @@ bool OffscreenRenderer::recreateSurface() {
     return true;
 }
 
-void runFrame(Director& director, Renderer& renderer, float dt) {
-    renderer.beginFrame(Color4B{0, 0, 0, 255});
-    director.mainLoop(dt);
-    renderer.endFrame();
+void OffscreenRenderer::installRenderTargets() { OffscreenCanvas::installForNodes(); }
+
+void OffscreenRenderer::waitForFrame() {
+    // Reading a pixel waits for the drawing to finish (a GPU queues it).
+    SDL_Rect one{0, 0, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderReadPixels(renderer_->sdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/headless/OffscreenFrame.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 
 struct SDL_Renderer;
@@ -13,46 +14,43 @@ struct SDL_Window;
 
 namespace engine {
 
-class Director;
-
 /// A frame of W x H pixels drawn off screen.
 ///
 /// The preferred back end is SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video
 /// driver (Mesa's software rasteriser when there is no GPU), about ten times faster than the
 /// fallback; no display is needed, as the driver is chosen here unless $SDL_VIDEODRIVER names
 /// one. When no GL can be had it falls back, with a log line (once per process), to SDL's
-/// software renderer over a surface, which needs no video driver at all. $SPLASHKIN_RENDERER =
-/// "software" or "opengl" forces one. The view's no-border mapping places the design area in
-/// the frame. Once started, the video subsystem and the GL driver stay loaded for the process.
-class OffscreenRenderer {
+/// software renderer over a surface, which needs no video driver at all. The view's no-border
+/// mapping places the design area in the frame. Once started, the video subsystem and the GL
+/// driver stay loaded for the process. Render targets are software canvases (OffscreenCanvas).
+class OffscreenRenderer final : public OffscreenFrame {
 public:
-    enum class Backend { Automatic, OpenGL, Software };
+    using Backend = OffscreenBackend;
 
-    /// Null (logged) when not even the software renderer can be made.
+    /// Null (logged) when not even the software renderer can be made, or Gles2 is asked for
+    /// (createOffscreenFrame makes that one).
     static std::unique_ptr<OffscreenRenderer> create(int widthPixels, int heightPixels,
                                                      Backend backend = Backend::Automatic);
-    ~OffscreenRenderer();
+    ~OffscreenRenderer() override;
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    SdlRenderer& renderer() { return *renderer_; }
-    /// The back end in use.
-    Backend backend() const { return backend_; }
+    SdlRenderer& renderer() override { return *renderer_; }
+    Backend backend() const override { return backend_; }
     /// "opengl", "opengles2" or "software".
-    std::string driverName() const { return renderer_->driverName(); }
-    int widthPixels() const { return width_; }
-    int heightPixels() const { return height_; }
+    std::string driverName() const override { return renderer_->driverName(); }
+    int widthPixels() const override { return width_; }
+    int heightPixels() const override { return height_; }
+    AffineTransform windowToPixels() const override { return renderer_->windowToPixels(); }
 
-    /// The last drawn frame; nothing when it cannot be read.
-    std::optional<Image> captureFrame() { return renderer_->captureFrame(); }
-    /// Saves the last drawn frame as PNG at a full path (atomically).
-    bool saveFrame(const std::string& path, bool withAlpha = false);
-
-    /// A new frame size; the next frame is drawn at it.
-    void setFrameSize(int widthPixels, int heightPixels);
-    /// Throws the drawing surface away and makes a new one, as a device does when the app
-    /// comes back from the background; every texture is uploaded again when next drawn.
-    bool recreateSurface();
+    std::optional<Image> captureFrame() override { return renderer_->captureFrame(); }
+    void setFrameSize(int widthPixels, int heightPixels) override;
+    bool recreateSurface() override;
+    void installRenderTargets() override;
+    uint64_t uploadCount() const override { return renderer_->uploadCount(); }
+    size_t uploadedTextures() const override { return renderer_->uploadedTextures(); }
+    uint64_t drawCallsLastFrame() const override { return renderer_->drawCallsLastFrame(); }
+    void waitForFrame() override;
 
 private:
     OffscreenRenderer() = default;
@@ -69,9 +67,5 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
 };
-
-/// One director frame drawn through the renderer: beginFrame (clear to black), the director's
-/// step (which draws the running scene), endFrame.
-void runFrame(Director& director, Renderer& renderer, float dt);
 
 }  // namespace engine

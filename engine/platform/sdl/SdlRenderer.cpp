@@ -227,7 +227,20 @@ void SdlRenderer::ensureFrameTexture() {
 void SdlRenderer::bindFrameTarget() {
     if (!renderer_) return;
     ensureFrameTexture();
-    if (frame_ && SDL_GetRenderTarget(renderer_) != frame_) SDL_SetRenderTarget(renderer_, frame_);
+    if (frame_ && SDL_GetRenderTarget(renderer_) != frame_) {
+        SDL_SetRenderTarget(renderer_, frame_);
+        endRun();
+    }
+}
+
+void SdlRenderer::countDraw(SDL_Texture* texture) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (texture) SDL_GetTextureBlendMode(texture, &blend);
+    else SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    if (!runOpen_ || texture != runTexture_ || int(blend) != runBlend_) ++draws_;
+    runOpen_ = true;
+    runTexture_ = texture;
+    runBlend_ = int(blend);
 }
 
 void SdlRenderer::clear(Color4B color) {
@@ -235,10 +248,12 @@ void SdlRenderer::clear(Color4B color) {
     bindFrameTarget();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
+    endRun();
 }
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     if (frameDepth_++ > 0) return;
+    frameStartDraws_ = draws_;
     toPixels_ = windowToPixels();
     clear(clearColor);
 }
@@ -246,6 +261,8 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
 void SdlRenderer::endFrame() {
     if (frameDepth_ == 0) return;
     if (--frameDepth_ > 0) return;
+    lastFrameDraws_ = draws_ - frameStartDraws_;
+    endRun();
     if (!renderer_) return;
     if (options_.present && frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -278,6 +295,7 @@ std::optional<Image> SdlRenderer::readPixels() {
         return std::nullopt;
     }
     bindFrameTarget();
+    endRun();
     std::vector<uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) != 0) {
         log("renderer: cannot read the frame back (%s)", SDL_GetError());
@@ -417,6 +435,7 @@ void SdlRenderer::drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& q, cons
 
 bool SdlRenderer::renderGeometry(SDL_Texture* tex, int texW, int texH, const SDL_Vertex* vertices,
                                  size_t vertexCount, const int* indices, size_t indexCount) {
+    countDraw(tex);
     if (!software_) {
         return SDL_RenderGeometry(renderer_, tex, vertices, int(vertexCount), indices, int(indexCount)) == 0;
     }
@@ -518,6 +537,7 @@ bool SdlRenderer::drawQuadCopy(SDL_Texture* tex, const TexturedQuad& q, const Af
     const SDL_Rect src{int(std::lround(q.pixelRect.origin.x)), int(std::lround(q.pixelRect.origin.y)), srcW, srcH};
     SDL_SetTextureColorMod(tex, q.tint.r, q.tint.g, q.tint.b);
     SDL_SetTextureAlphaMod(tex, q.tint.a);
+    countDraw(tex);
     int rc;
     if (flip == SDL_FLIP_NONE && angle == 0)
         rc = SDL_RenderCopyF(renderer_, tex, &src, &dst);
@@ -541,6 +561,7 @@ void SdlRenderer::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
         const float y0 = std::max(std::min(p.y, q.y), -1.0f), y1 = std::min(std::max(p.y, q.y), height_ + 1.0f);
         if (!(x1 > x0 && y1 > y0)) return;  // off the target, or not a number
         const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+        countDraw(nullptr);
         SDL_RenderFillRectF(renderer_, &r);
         return;
     }

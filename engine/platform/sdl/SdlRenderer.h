@@ -89,6 +89,10 @@ public:
     size_t uploadedTextures() const { return handles_.size(); }
     /// Uploads made so far (tests: a texture is uploaded once per change, not per draw).
     uint64_t uploadCount() const { return uploads_; }
+    /// The GL draw calls SDL made of the last whole frame (benchmarks). SDL 2's GL renderers
+    /// merge consecutive geometry of one texture and blend mode into one draw call, so that is
+    /// what is counted: a call per run of those (a software renderer counts the same way).
+    uint64_t drawCallsLastFrame() const { return lastFrameDraws_; }
 
 private:
     friend class SdlTextureHandle;
@@ -124,6 +128,13 @@ private:
     std::vector<SDL_Vertex> vertexScratch_;  // drawTriangles' vertices in SDL's form
     void (*glFlush_)() = nullptr;  // a GL driver's, for frames that are not presented
     std::vector<SDL_Vertex> clippedScratch_;  // triangles cut for the software rasteriser
+    /// Counts a draw call when this geometry cannot join the run before it.
+    void countDraw(SDL_Texture* texture);
+    void endRun() { runOpen_ = false; }
+    uint64_t draws_ = 0, frameStartDraws_ = 0, lastFrameDraws_ = 0;
+    bool runOpen_ = false;
+    SDL_Texture* runTexture_ = nullptr;
+    int runBlend_ = 0;
 };
 
 /// Keeps the GL driver libraries now loaded mapped until the process ends (done for every GL

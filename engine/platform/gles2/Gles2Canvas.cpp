@@ -1,0 +1,161 @@
+#include "engine/platform/gles2/Gles2Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Texture.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+Color4B quadColor(Color4B c, const BlendFunc& blend) {
+    // Premultiplied pictures need the opacity in their colour too, or fading them brightens.
+    if (blend.src == BlendFunc::kOne && c.a != 255) {
+        auto pm = [&](uint8_t v) { return uint8_t((v * c.a + 127) / 255); };
+        return Color4B{pm(c.r), pm(c.g), pm(c.b), c.a};
+    }
+    return c;
+}
+
+Gles2Vertex corner(Vec2 p, float u, float t, Color4B c) { return Gles2Vertex{p.x, p.y, u, t, c.r, c.g, c.b, c.a}; }
+
+/// Drawing over what is there with nothing of it showing through: an opaque colour under an
+/// "over" blend function, across a large part of the surface (a background). Such a draw goes
+/// without blending, which gives the same pixels and spares the GPU reading the frame (on
+/// small ones the split of the batch would cost more than it saves).
+bool coversOpaquely(const Vec2 (&c)[4], const Gles2Surface& surface, const BlendFunc& blend, bool opaque) {
+    if (!opaque || (blend != BlendFunc::alphaNonPremultiplied() && blend != BlendFunc::alphaPremultiplied()))
+        return false;
+    const Vec2 a = c[1] - c[0], b = c[3] - c[0];
+    const double area = std::fabs(double(a.x) * b.y - double(a.y) * b.x);
+    return area * 4 >= double(surface.width) * surface.height;
+}
+
+const BlendFunc kReplace{BlendFunc::kOne, BlendFunc::kZero};
+
+bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& q) {
+    if (!q.texture || q.tint.a == 0 || !(q.size.width > 0 && q.size.height > 0)) return;
+    Gles2Surface surface;
+    AffineTransform toPixels;
+    Gles2Device* device = surfaceFor(&surface, &toPixels);
+    if (!device) return;
+    const Gles2Picture picture = device->pictureFor(*q.texture);
+    if (!picture) return;
+    const AffineTransform m = toWindow.then(toPixels);
+    const float x0 = q.offset.x, y0 = q.offset.y;
+    const float x1 = x0 + q.size.width, y1 = y0 + q.size.height;
+    // Corners TL, TR, BR, BL with the picture's own (u right, v down) fractions.
+    const Vec2 corners[4] = {m.apply(Vec2{x0, y1}), m.apply(Vec2{x1, y1}), m.apply(Vec2{x1, y0}), m.apply(Vec2{x0, y0})};
+    for (const Vec2& p : corners)
+        if (!finite(p)) return;
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    const float texW = float(q.texture->pixelsWide()), texH = float(q.texture->pixelsHigh());
+    const Rect& r = q.pixelRect;
+    const Color4B color = quadColor(q.tint, q.blend);
+    Gles2Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float u = q.flipX ? 1 - us[i] : us[i];
+        const float vv = q.flipY ? 1 - vs[i] : vs[i];
+        float tx, ty;
+        if (q.rotated) {  // upright (U, V) sits at (height - V, U) of the stored region
+            tx = r.origin.x + (1 - vv) * r.size.height;
+            ty = r.origin.y + u * r.size.width;
+        } else {
+            tx = r.origin.x + u * r.size.width;
+            ty = r.origin.y + vv * r.size.height;
+        }
+        v[i] = corner(corners[i], picture.u(tx / texW), picture.v(ty / texH), color);
+    }
+    const bool replace = coversOpaquely(corners, surface, q.blend, picture.opaque && q.tint.a == 255);
+    device->appendTriangles(surface, picture.texture, Gles2Blend::of(replace ? kReplace : q.blend), v, 4,
+                            kQuadIndices, 6);
+    drawn();
+}
+
+void Gles2Canvas::fillRect(const AffineTransform& toWindow, const Rect& rect, Color4B color) {
+    if (color.a == 0) return;
+    Gles2Surface surface;
+    AffineTransform toPixels;
+    Gles2Device* device = surfaceFor(&surface, &toPixels);
+    if (!device || !device->ready()) return;
+    const AffineTransform m = toWindow.then(toPixels);
+    const Vec2 corners[4] = {m.apply(Vec2{rect.minX(), rect.maxY()}), m.apply(Vec2{rect.maxX(), rect.maxY()}),
+                             m.apply(Vec2{rect.maxX(), rect.minY()}), m.apply(Vec2{rect.minX(), rect.minY()})};
+    for (const Vec2& p : corners)
+        if (!finite(p)) return;
+    const Gles2Picture& white = device->white();
+    Gles2Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = corner(corners[i], white.u(0.5f), white.v(0.5f), color);
+    const BlendFunc over = BlendFunc::alphaNonPremultiplied();
+    device->appendTriangles(surface, white.texture,
+                            Gles2Blend::of(coversOpaquely(corners, surface, over, color.a == 255) ? kReplace : over), v,
+                            4, kQuadIndices, 6);
+    drawn();
+}
+
+void Gles2Canvas::drawTriangles(const AffineTransform& toWindow, const Texture* texture, const BlendFunc& blendFunc,
+                                const Vertex2D* vertices, size_t vertexCount, const int* indices,
+                                size_t indexCount) {
+    if (!vertices || vertexCount == 0) return;
+    const size_t triangles = (indices ? indexCount : vertexCount) / 3;
+    if (triangles == 0) return;
+    if (indices) {
+        for (size_t i = 0; i < triangles * 3; ++i) {
+            if (indices[i] < 0 || size_t(indices[i]) >= vertexCount) {
+                log("GL ES 2 renderer: %zu triangles not drawn: index %d is past their %zu corners", triangles,
+                    indices[i], vertexCount);
+                return;
+            }
+        }
+    }
+    Gles2Surface surface;
+    AffineTransform toPixels;
+    Gles2Device* device = surfaceFor(&surface, &toPixels);
+    if (!device || !device->ready()) return;
+    const Gles2Picture picture = texture ? device->pictureFor(*texture) : device->white();
+    if (!picture) return;
+    const AffineTransform m = toWindow.then(toPixels);
+    cornerScratch_.resize(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const Vertex2D& in = vertices[i];
+        const Vec2 p = m.apply(in.position);
+        // A corner that is not a number takes its triangles to nowhere rather than to chance.
+        cornerScratch_[i] = corner(finite(p) ? p : Vec2{-1e30f, -1e30f}, picture.u(in.texCoord.x),
+                                   picture.v(in.texCoord.y), in.color);
+    }
+    // Under a blend that weighs the colour by its alpha, a triangle of no alpha at any corner
+    // changes nothing (particles fading in and out): it is left out.
+    const bool weighted = blendFunc.src == BlendFunc::kSrcAlpha &&
+                          (blendFunc.dst == BlendFunc::kOneMinusSrcAlpha || blendFunc.dst == BlendFunc::kOne);
+    const int* drawnIndices = indices;
+    size_t drawnCount = triangles * 3;
+    if (weighted) {
+        indexScratch_.clear();
+        for (size_t t = 0; t < triangles; ++t) {
+            const size_t k[3] = {t * 3, t * 3 + 1, t * 3 + 2};
+            int corner3[3];
+            bool seen = false;
+            for (int j = 0; j < 3; ++j) {
+                corner3[j] = indices ? indices[k[j]] : int(k[j]);
+                seen = seen || vertices[corner3[j]].color.a != 0;
+            }
+            if (seen) indexScratch_.insert(indexScratch_.end(), corner3, corner3 + 3);
+        }
+        drawnIndices = indexScratch_.data();
+        drawnCount = indexScratch_.size();
+    }
+    if (drawnCount == 0) return;
+    device->appendTriangles(surface, picture.texture, Gles2Blend::of(blendFunc), cornerScratch_.data(), vertexCount,
+                            drawnIndices, drawnCount);
+    drawn();
+}
+
+}  // namespace engine
