@@ -31,10 +31,14 @@ if (!artifacts) throw new Error('set SPLASHKIN_WEB_ARTIFACTS (the web preset\'s 
 
 // The moment compared with the headless runner: 6 s of frames of 1/60 s, the light burst upright.
 const TITLE_FRAME = 360;
-// How far the page's title may be from the runner's: WebGL on SwiftShader and the runner's GL
-// filter and round differently at the edges of the pictures, nothing more.
-const MAX_MEAN_DIFFERENCE = 4;    // of 255, over every channel
-const MAX_DIFFERING_SHARE = 0.03; // pixels with a channel more than 48 apart
+// The random source's seed of both, so that their particles are the same.
+const SEED = 1;
+// How far the page's title may be from the runner's, both drawn by the GL ES 2 renderer with the
+// same seed: WebGL on SwiftShader and Mesa round a little differently (measured: 0.14 on average,
+// no pixel 16 apart), nothing more.
+const MAX_MEAN_DIFFERENCE = 1;      // of 255, over every channel
+const VISIBLE_DIFFERENCE = 16;      // a channel further apart than this is a pixel that differs
+const MAX_DIFFERING_SHARE = 0.001;  // of the pixels
 const EMAIL = 'kid@example.org';
 
 /** CSS pixels of the 320 x 480 viewport for a design point of the 768 x 1024 canvas (origin bottom left). */
@@ -103,7 +107,7 @@ describe('the game in a phone-sized browser', () => {
   before(async () => {
     fs.rmSync(artifacts, { recursive: true, force: true });
     receiver = await startReceiver(store);
-    phone = await openPhone({ url: receiver.url, page: `play/?clock=fixed&hold=${TITLE_FRAME}&lang=en`, artifacts });
+    phone = await openPhone({ url: receiver.url, page: `play/?clock=fixed&hold=${TITLE_FRAME}&lang=en&seed=${SEED}`, artifacts });
     await phone.load();
   });
 
@@ -123,12 +127,12 @@ describe('the game in a phone-sized browser', () => {
       const shown = await until('a drawn frame', (s) => s.drawing && s.firstFrameMs > 0);
       assert.equal(shown.frame, TITLE_FRAME, 'the frames stopped at the moment asked for');
       const page = await phone.shot('title.png');
-      execFileSync(runner, ['--frame', '640x960', '--lang', 'en', '--out', artifacts],
+      execFileSync(runner, ['--frame', '640x960', '--lang', 'en', '--seed', String(SEED), '--renderer', 'gles2', '--out', artifacts],
         { input: `wait ${TITLE_FRAME / 60}\nshot title-headless.png\n`, stdio: ['pipe', 'ignore', 'pipe'] });
       const { meanDifference, differingShare } = compareShots(page, path.join(artifacts, 'title-headless.png'),
-        { diffFile: path.join(artifacts, 'title-difference.png') });
+        { visible: VISIBLE_DIFFERENCE, diffFile: path.join(artifacts, 'title-difference.png') });
       assert.ok(meanDifference <= MAX_MEAN_DIFFERENCE && differingShare <= MAX_DIFFERING_SHARE,
-        `the page's title is ${meanDifference.toFixed(2)} apart on average, ${(100 * differingShare).toFixed(2)}% of its ` +
+        `the page's title is ${meanDifference.toFixed(2)} apart on average, ${(100 * differingShare).toFixed(3)}% of its ` +
         `pixels visibly, from the runner's (see ${artifacts}/title-difference.png)`);
     } finally {
       // The frames go on for the tests after this one, whatever this one found.

@@ -14,7 +14,7 @@ export function readPng(file) {
  * differs by more than `visible`), and writes a picture of the differences (brighter is further
  * apart) when `diffFile` is given.
  */
-export function compareShots(fileA, fileB, { visible = 48, diffFile } = {}) {
+export function compareShots(fileA, fileB, { visible = 16, diffFile } = {}) {
   const a = readPng(fileA), b = readPng(fileB);
   if (a.width !== b.width || a.height !== b.height) {
     throw new Error(`${fileA} is ${a.width}x${a.height}, ${fileB} is ${b.width}x${b.height}`);
