@@ -271,27 +271,42 @@ protected:
 desktoptest::Xvfb* DesktopPlatformTest::xvfb_ = nullptr;
 
 /// The same drawn by SDL's renderer and by the GL ES 2 one (in an ES 2 context on the window).
-class DesktopRendererTest : public DesktopPlatformTest, public ::testing::WithParamInterface<bool> {
+/// Typed, not value-parameterised, so that the cases run with the other window tests, before
+/// any test of the program has started SDL's video off screen.
+struct SdlDrawn {
+    static constexpr bool kGles2 = false;
+};
+struct Gles2Drawn {
+    static constexpr bool kGles2 = true;
+};
+template <class Drawn>
+class DesktopRendererTest : public DesktopPlatformTest {
 protected:
     void SetUp() override {
         DesktopPlatformTest::SetUp();
-        options_.gles2 = GetParam();
+        options_.gles2 = Drawn::kGles2;
     }
 };
-
-std::string rendererName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gles2" : "Sdl"; }
+struct RendererName {
+    template <class Drawn>
+    static std::string GetName(int) {
+        return Drawn::kGles2 ? "Gles2" : "Sdl";
+    }
+};
+using Renderers = ::testing::Types<SdlDrawn, Gles2Drawn>;
+TYPED_TEST_SUITE(DesktopRendererTest, Renderers, RendererName);
 
 // Window and frames ---------------------------------------------------------------------------
 
-TEST_P(DesktopRendererTest, TheWindowShowsTheGameFrameOnTheScreen) {
-    options_.showHelpHint = true;
-    const int rc = run({
+TYPED_TEST(DesktopRendererTest, TheWindowShowsTheGameFrameOnTheScreen) {
+    this->options_.showHelpHint = true;
+    const int rc = this->run({
         [](DesktopPlatform&) {},
         [](DesktopPlatform&) {},
         [&](DesktopPlatform& p) {
             ASSERT_NE(p.window(), nullptr);
-            EXPECT_EQ(p.gles2Window() != nullptr, GetParam());
-            EXPECT_EQ(p.renderer() != nullptr, !GetParam());
+            EXPECT_EQ(p.gles2Window() != nullptr, TypeParam::kGles2);
+            EXPECT_EQ(p.renderer() != nullptr, !TypeParam::kGles2);
             EXPECT_GE(p.framesShown(), 3u);
             EXPECT_EQ(p.view()->frameSize(), Size(320, 480));
             auto frame = p.captureFrame();
@@ -321,8 +336,8 @@ TEST_P(DesktopRendererTest, TheWindowShowsTheGameFrameOnTheScreen) {
 
 // The frame is the phone's screen: a window of any size shows all of it, letterboxed, and the
 // pointer reaches the frame through the letterbox.
-TEST_P(DesktopRendererTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
-    options_.frameSize = {2000, 3000};
+TYPED_TEST(DesktopRendererTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
+    this->options_.frameSize = {2000, 3000};
     auto expectFrameUnchanged = [](DesktopPlatform& p) {
         EXPECT_EQ(p.view()->frameSize(), Size(2000, 3000));
         EXPECT_EQ(p.drawingSize(), Size(2000, 3000));
@@ -345,7 +360,7 @@ TEST_P(DesktopRendererTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
         EXPECT_TRUE(near(screen->pixelAt(w / 2 - 8, 2), kBlue)) << "the frame's top is cut";
         EXPECT_TRUE(near(screen->pixelAt(w / 2 + 8, h - 3), kRed)) << "the frame's bottom is cut";
     };
-    run({
+    this->run({
         [&](DesktopPlatform& p) {
             int w = 0, h = 0;
             SDL_GetWindowSize(p.window(), &w, &h);
@@ -385,7 +400,7 @@ TEST_P(DesktopRendererTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
         },
         [&](DesktopPlatform& p) {
             const Vec2 left = gamePointOfFramePixel(p, {0, 1500});
-            expectTouches(probe_.take(),
+            expectTouches(this->probe_.take(),
                           {
                               {"began", {DesktopPlatform::kMouseFinger}, {gamePoint(p, 100, 250)}},
                               {"moved", {DesktopPlatform::kMouseFinger}, {left}},
@@ -407,8 +422,6 @@ TEST_P(DesktopRendererTest, TheWholeFrameShowsLetterboxedAtAnyWindowSize) {
         },
     });
 }
-
-INSTANTIATE_TEST_SUITE_P(Renderers, DesktopRendererTest, ::testing::Bool(), rendererName);
 
 TEST(DesktopWindowSize, FitsTheUsableScreenKeepingTheAspect) {
     struct Case {
@@ -789,8 +802,8 @@ TEST_F(DesktopPlatformTest, WithoutASoundCardTheGameRunsSilently) {
 
 // Notices and help -----------------------------------------------------------------------------
 
-TEST_P(DesktopRendererTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
-    run({
+TYPED_TEST(DesktopRendererTest, MessageBoxesAndHelpDrawOverTheFrameWithoutBlocking) {
+    this->run({
         [](DesktopPlatform&) { Application::messageBox("Thank you for your feedback", "Feedback"); },
         [](DesktopPlatform& p) {
             ASSERT_EQ(p.overlay().messages().size(), 1u);

@@ -20,7 +20,8 @@
 namespace desktoptest {
 
 /// Starts Xvfb with -displayfd (so parallel tests never fight over a display number) and points
-/// DISPLAY and SDL's video driver at it; stops it again on destruction.
+/// DISPLAY and SDL's video driver at it; stops it again on destruction and puts both back as
+/// they were, so that later tests of the program draw off screen again.
 class Xvfb {
 public:
     Xvfb() {
@@ -56,6 +57,11 @@ public:
             return;
         }
         display_ = ":" + number;
+        for (Saved& s : saved_) {
+            const char* value = std::getenv(s.name);
+            s.had = value != nullptr;
+            if (value) s.value = value;
+        }
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
@@ -64,6 +70,11 @@ public:
             kill(pid_, SIGTERM);
             int status = 0;
             waitpid(pid_, &status, 0);
+        }
+        if (display_.empty()) return;
+        for (const Saved& s : saved_) {
+            if (s.had) setenv(s.name, s.value.c_str(), 1);
+            else unsetenv(s.name);
         }
     }
     Xvfb(const Xvfb&) = delete;
@@ -88,9 +99,15 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    struct Saved {
+        const char* name;
+        bool had = false;
+        std::string value;
+    };
     pid_t pid_ = -1;
     std::string display_;
     std::string error_;
+    Saved saved_[2] = {{"DISPLAY"}, {"SDL_VIDEODRIVER"}};
 };
 
 /// The window's pixels as the X server shows them (not what the renderer kept). Nothing when
