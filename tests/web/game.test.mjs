@@ -17,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { openPhone } from './harness.mjs';
-import { compareShots } from './images.mjs';
+import { compareShots, readPng } from './images.mjs';
 
 const pageDir = process.env.SPLASHKIN_WEB_GAME;
 const runner = process.env.SPLASHKIN_HEADLESS;
@@ -193,6 +193,24 @@ describe('the game in a phone-sized browser', () => {
     await phone.shot('landscape.png');
     await phone.page.setViewport(phoneView);
     await until('the canvas filling the upright viewport again', (s) => s.canvas[0] === 0 && s.canvas[2] === 320);
+  });
+
+  test('a lost WebGL context comes back and the game draws on', async () => {
+    const from = phone.console.length;
+    const lost = await phone.page.evaluate(() => {
+      const ext = document.getElementById('canvas').getContext('webgl')?.getExtension('WEBGL_lose_context');
+      if (!ext) return false;
+      ext.loseContext();
+      setTimeout(() => ext.restoreContext(), 300);
+      return true;
+    });
+    assert.ok(lost, 'this Chromium can lose a context on purpose');
+    await phone.waitForConsole(/the WebGL context is back/, { from });
+    await play(0.5);
+    const { data } = readPng(await phone.shot('context-restored.png'));
+    let sum = 0;
+    for (let i = 0; i < data.length; i += 4) sum += data[i] + data[i + 1] + data[i + 2];
+    assert.ok(sum / (data.length / 4 * 3) > 60, 'the bath is drawn again, not a black frame');
   });
 
   test('a shake opens the feedback form, and Send stores the report in the receiver', async () => {
