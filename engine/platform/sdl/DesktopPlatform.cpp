@@ -479,15 +479,7 @@ void DesktopPlatform::home() {
 // Touches --------------------------------------------------------------------------------------
 
 void DesktopPlatform::touches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers) {
-    if (fingers.empty() || !view_) return;
-    std::vector<int> ids;
-    std::vector<float> xs, ys;
-    for (const auto& [id, p] : fingers) {
-        ids.push_back(id);
-        xs.push_back(p.x);
-        ys.push_back(p.y);
-    }
-    view_->handleTouches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+    if (view_) view_->handleTouches(phase, fingers);
 }
 
 void DesktopPlatform::touches(const MouseTouches::Events& events) {

@@ -215,19 +215,7 @@ void WebPlatform::followEditFocus() {
 // Input ----------------------------------------------------------------------------------------
 
 void WebPlatform::touches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers) {
-    if (fingers.empty() || !view_) return;
-    std::vector<int> ids;
-    std::vector<float> xs, ys;
-    for (const auto& [id, p] : fingers) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-            log("web: touch of finger %d refused: not a finite point", id);
-            return;
-        }
-        ids.push_back(id);
-        xs.push_back(p.x);
-        ys.push_back(p.y);
-    }
-    view_->handleTouches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+    if (view_) view_->handleTouches(phase, fingers);
 }
 
 void WebPlatform::mouseTouches(const MouseTouches::Events& events) {

@@ -50,12 +50,15 @@ protected:
         writeFile(fs::path(scratch_.path()) / "outside.txt", "OUTSIDE-BYTES");
         fs::create_symlink(fs::path(scratch_.path()) / "outside.txt", page_ / "link.txt");
     }
-    void start(const std::string& token = "", const std::string& folder = "") {
+    /// A receiver on a free port serving the test's page folder.
+    reportserver::ServerOptions options() const {
         reportserver::ServerOptions o;
         o.port = 0;
         o.storeFolder = scratch_.path() + "/store";
-        o.playFolder = folder.empty() ? page_.string() : folder;
-        o.token = token;
+        o.playFolder = page_.string();
+        return o;
+    }
+    void start(const reportserver::ServerOptions& o) {
         server_ = std::make_unique<reportserver::ReportServer>(o);
         std::string error;
         ASSERT_TRUE(server_->start(error)) << error;
@@ -70,7 +73,9 @@ protected:
 };
 
 TEST_F(ReceiverPlayTest, ThePageIsServedToAnyoneWithItsTypesAndTheIndexLinksToIt) {
-    start("t0ken");
+    reportserver::ServerOptions o = options();
+    o.token = "t0ken";
+    start(o);
     auto moved = client_->Get("/play?lang=ja");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->status, 308);
@@ -98,7 +103,7 @@ TEST_F(ReceiverPlayTest, ThePageIsServedToAnyoneWithItsTypesAndTheIndexLinksToIt
 }
 
 TEST_F(ReceiverPlayTest, BrowsersThatTakeGzipGetItAndAReloadFetchesNothingUnchanged) {
-    start();
+    start(options());
     // The bytes as they travel (the test's client would unpack them itself).
     const std::string raw = receivertest::exchange(server_->port(),
         "GET /play/index.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate, br\r\nConnection: close\r\n\r\n");
@@ -136,7 +141,7 @@ TEST_F(ReceiverPlayTest, BrowsersThatTakeGzipGetItAndAReloadFetchesNothingUnchan
 }
 
 TEST_F(ReceiverPlayTest, NothingButThePlainNamesOfTheFolderIsServed) {
-    start();
+    start(options());
     for (const char* path : {"/play/.hidden", "/play/sub/inner.js", "/play/sub", "/play/link.txt",
                                     "/play/missing.js", "/play/..", "/play/%2e%2e/outside.txt", "/play/../outside.txt",
                                     "/play/index.html/", "/playground"}) {
@@ -149,18 +154,15 @@ TEST_F(ReceiverPlayTest, NothingButThePlainNamesOfTheFolderIsServed) {
 }
 
 TEST_F(ReceiverPlayTest, WithoutAPageFolderThereIsNoPageAndAFolderWithoutOneIsRefused) {
-    reportserver::ServerOptions o;
-    o.port = 0;
-    o.storeFolder = scratch_.path() + "/store";
-    server_ = std::make_unique<reportserver::ReportServer>(o);
-    std::string error;
-    ASSERT_TRUE(server_->start(error)) << error;
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    reportserver::ServerOptions o = options();
+    o.playFolder.clear();
+    start(o);
     EXPECT_EQ(client_->Get("/play/")->status, 404);
     EXPECT_EQ(client_->Get("/")->body.find("/play/"), std::string::npos);
 
     o.playFolder = (page_ / "sub").string();
     reportserver::ReportServer refused(o);
+    std::string error;
     EXPECT_FALSE(refused.start(error));
     EXPECT_NE(error.find("has no index.html"), std::string::npos) << error;
 }
