@@ -1,16 +1,20 @@
 // Figures of the game's page, measured: its download (each file raw and gzipped), the time from
-// the page's start to its first drawn frame, and the engine's work per frame in each scene in
-// headless Chromium (a 320 x 480 phone at density 2) next to the native headless runner's drawing
-// the same scene at the same 640 x 960 frame. Prints a table and writes figures.json.
+// the page's start to its first drawn frame (served by the report receiver, gzipped, over this
+// machine's loopback and over an emulated phone network), and the engine's work per frame in
+// each scene in headless Chromium (a 320 x 480 phone at density 2) next to the native headless
+// runner's drawing the same scene at the same 640 x 960 frame. Prints a table and writes
+// figures.json.
 //
 //   node bench/web_figures.mjs [--page build/web/play] [--runner build/default/bin/splashkin-headless]
-//                              [--seconds 5] [--out build/web/figures]
+//                              [--receiver build/default/bin/report-server] [--seconds 5]
+//                              [--out build/web/figures]
 //
 // The page's frame time is what one animation frame costs the engine (input, update, drawing
 // calls), not the time between frames; the runner's is the wall time of a drawn frame (its
 // SPLASHKIN_DRAW_FRAMES=1 runs of two lengths, one taken from the other).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import zlib from 'node:zlib';
@@ -20,6 +24,7 @@ const { values: args } = parseArgs({
   options: {
     page: { type: 'string', default: 'build/web/play' },
     runner: { type: 'string', default: 'build/default/bin/splashkin-headless' },
+    receiver: { type: 'string', default: 'build/default/bin/report-server' },
     seconds: { type: 'string', default: '5' },
     out: { type: 'string', default: 'build/web/figures' },
   },
@@ -39,6 +44,39 @@ const SCENES = [
 ];
 // Time for each scene change (the fade) and entrance before measuring.
 const SETTLE_SECONDS = 3.5;
+// A phone's network as the DevTools protocol emulates it: 4G at about 9 Mbit/s down, 20 ms away.
+const PHONE_NETWORK = { offline: false, latency: 20, downloadThroughput: 9e6 / 8, uploadThroughput: 3e6 / 8 };
+
+/** The receiver serving the page at /play/ (gzipped, as players get it); resolves to its address. */
+async function startReceiver() {
+  const store = fs.mkdtempSync(path.join(os.tmpdir(), 'splashkin-figures-'));
+  const child = spawn(args.receiver, ['--port', '0', '--store', store, '--play', args.page], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let out = '';
+  child.stdout.on('data', (d) => { out += d; });
+  for (let i = 0; i < 300; ++i) {
+    const m = /listening on (http:\/\/[^\s,]+)\/QuorvelService\.asmx/.exec(out);
+    if (m) return { url: m[1] + '/play/', stop: () => { child.kill(); fs.rmSync(store, { recursive: true, force: true }); } };
+    await sleep(50);
+  }
+  child.kill();
+  throw new Error(`the receiver did not start: ${out}`);
+}
+
+/** Milliseconds from the page's start to its first drawn frame, a fresh profile each time. */
+async function firstFrame(url, network) {
+  const phone = await openPhone({ url, page: '?lang=en', artifacts: path.join(args.out, 'first-frame') });
+  try {
+    if (network) {
+      await phone.cdp.send('Network.enable');
+      await phone.cdp.send('Network.emulateNetworkConditions', network);
+    }
+    await phone.load();
+    await phone.waitForConsole(/web: first frame drawn/, { timeout: 120000 });
+    return (await phone.peek('window.splashkin.state()')).firstFrameMs;
+  } finally {
+    await phone.close();
+  }
+}
 
 function sizes(dir) {
   const rows = [];
@@ -101,14 +139,23 @@ function runnerFigures() {
 }
 
 fs.mkdirSync(args.out, { recursive: true });
-const figures = { sizes: sizes(args.page), page: await pageFigures(), runner: runnerFigures() };
+const receiver = await startReceiver();
+let loading;
+try {
+  loading = { loopbackMs: await firstFrame(receiver.url, null), phoneNetworkMs: await firstFrame(receiver.url, PHONE_NETWORK) };
+} finally {
+  receiver.stop();
+}
+const figures = { sizes: sizes(args.page), loading, page: await pageFigures(), runner: runnerFigures() };
 fs.writeFileSync(path.join(args.out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
 
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
 console.log('download        raw         gzip');
 for (const r of figures.sizes) console.log(`${r.file.padEnd(14)}${kb(r.raw).padStart(10)}${kb(r.gzip).padStart(12)}`);
+console.log(`first frame drawn, from the receiver (gzipped), a fresh browser each: ${figures.loading.loopbackMs.toFixed(0)} ms ` +
+            `over loopback, ${figures.loading.phoneNetworkMs.toFixed(0)} ms over an emulated 4G network (9 Mbit/s, 20 ms)`);
 const first = figures.page.firstFrameMs;
-console.log(`first frame drawn: ${first.map((ms) => ms.toFixed(0)).join(', ')} ms after the page's start`);
+console.log(`first frame drawn, from a plain file server, then reloaded: ${first.map((ms) => ms.toFixed(0)).join(', ')} ms`);
 console.log('scene            page ms/frame (fps)    runner ms/frame');
 for (const scene of SCENES) {
   const p = figures.page.scenes[scene.name], r = figures.runner[scene.name];
