@@ -88,14 +88,16 @@ TEST_F(Gles2RendererTest, DrawsARunOfOneTextureAndBlendInOneCallAndSplitsAtEachC
     }
 }
 
-// What hides all beneath it across much of the frame (a background) is drawn without blending,
-// in a call of its own: the same pixels, and the GPU does not read the frame there. Small or
-// translucent things stay in the run.
+// An opaque picture of its own (a background) is drawn without blending: the same pixels, and the
+// GPU does not read the frame there. Translucent or faded ones blend, and so do shared ones (on
+// an atlas page, colour fills), which stay in their page's run. Drawn again, faded, right after,
+// the picture keeps to one run.
 TEST_F(Gles2RendererTest, OpaqueBackgroundsGoWithoutBlending) {
     useGles2(320, 480);
-    // Small pictures, on the page the blue square and the white texel of colour fills are on.
-    const engine::RefPtr<Texture> opaque(Texture::createWithImage(solidImage(200, 200, Color4B{10, 120, 30, 255})));
-    const engine::RefPtr<Texture> seeThrough(Texture::createWithImage(solidImage(200, 200, Color4B{200, 0, 0, 128})));
+    // Pictures of their own (wider than a page takes), and a small one on a page.
+    const engine::RefPtr<Texture> opaque(Texture::createWithImage(solidImage(300, 300, Color4B{10, 120, 30, 255})));
+    const engine::RefPtr<Texture> seeThrough(Texture::createWithImage(solidImage(300, 300, Color4B{200, 0, 0, 128})));
+    const engine::RefPtr<Texture> onPage(Texture::createWithImage(solidImage(200, 200, Color4B{10, 120, 30, 255})));
     const engine::RefPtr<Texture> blue(Texture::createWithImage(solidImage(8, 8, kBlue)));
     auto picture = [](Texture* t, uint8_t opacity, float scale) {
         Sprite* s = Sprite::createWithTexture(t);
@@ -108,25 +110,46 @@ TEST_F(Gles2RendererTest, OpaqueBackgroundsGoWithoutBlending) {
         const char* name;
         std::function<engine::Node*()> background;
         uint64_t drawCalls;
+        bool unblended;
         Color4B middle;
     };
     const Case cases[] = {
-        {"an opaque picture over the frame", [&] { return picture(opaque.get(), 255, 3); }, 2, {10, 120, 30, 255}},
-        {"an opaque picture over a little of it", [&] { return picture(opaque.get(), 255, 0.5f); }, 1, {10, 120, 30, 255}},
-        {"a translucent picture", [&] { return picture(seeThrough.get(), 255, 3); }, 1, {100, 0, 0, 255}},
-        {"an opaque picture faded", [&] { return picture(opaque.get(), 128, 3); }, 1, {5, 60, 15, 255}},
-        {"an opaque colour layer", [] { return engine::LayerColor::create(Color4B{10, 120, 30, 255}); }, 2,
+        // Its own texture and the page's: two draw calls either way; the first unblended.
+        {"an opaque picture over the frame", [&] { return picture(opaque.get(), 255, 3); }, 2, true, {10, 120, 30, 255}},
+        {"an opaque picture over a little of it", [&] { return picture(opaque.get(), 255, 0.3f); }, 2, true,
          {10, 120, 30, 255}},
-        {"a translucent colour layer", [] { return engine::LayerColor::create(Color4B{200, 0, 0, 128}); }, 1,
-         {100, 0, 0, 255}},
+        {"a translucent picture", [&] { return picture(seeThrough.get(), 255, 3); }, 2, false, {100, 0, 0, 255}},
+        {"an opaque picture faded", [&] { return picture(opaque.get(), 128, 3); }, 2, false, {5, 60, 15, 255}},
+        {"an opaque picture, then a little of it",
+         [&] {
+             engine::Node* both = engine::Node::create();
+             both->addChild(picture(opaque.get(), 255, 3));
+             both->addChild(picture(opaque.get(), 255, 0.1f));
+             return both;
+         },
+         2, true, {10, 120, 30, 255}},
+        {"an opaque picture, then a little of it faded",
+         [&] {
+             engine::Node* both = engine::Node::create();
+             both->addChild(picture(opaque.get(), 255, 3));
+             both->addChild(picture(opaque.get(), 128, 0.1f));
+             return both;
+         },
+         2, false, {10, 120, 30, 255}},
+        // On the page: one run with the blue square.
+        {"an opaque picture on a page", [&] { return picture(onPage.get(), 255, 3); }, 1, false, {10, 120, 30, 255}},
+        {"an opaque colour layer", [] { return engine::LayerColor::create(Color4B{10, 120, 30, 255}); }, 1, false,
+         {10, 120, 30, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene* scene = Scene::create();
         scene->addChild(c.background());
         scene->addChild(placed(blue.get(), 10, 10));
+        const uint64_t unblendedBefore = renderer().stats().unblended;
         const Image frame = draw(scene);
         EXPECT_EQ(renderer().drawCallsLastFrame(), c.drawCalls);
+        EXPECT_EQ(renderer().stats().unblended - unblendedBefore, c.unblended ? 1u : 0u);
         EXPECT_TRUE(colorNear(atBottomLeft(frame, 160, 240), c.middle, 1));
         EXPECT_TRUE(regionIs(frame, 10, 10, 18, 18, kBlue));
         engine::AutoreleasePool::current().drain();

@@ -23,16 +23,13 @@ Color4B quadColor(Color4B c, const BlendFunc& blend) {
 
 Gles2Vertex corner(Vec2 p, float u, float t, Color4B c) { return Gles2Vertex{p.x, p.y, u, t, c.r, c.g, c.b, c.a}; }
 
-/// Drawing over what is there with nothing of it showing through: an opaque colour under an
-/// "over" blend function, across a large part of the surface (a background). Such a draw goes
-/// without blending, which gives the same pixels and spares the GPU reading the frame (on
-/// small ones the split of the batch would cost more than it saves).
-bool coversOpaquely(const Vec2 (&c)[4], const Gles2Surface& surface, const BlendFunc& blend, bool opaque) {
-    if (!opaque || (blend != BlendFunc::alphaNonPremultiplied() && blend != BlendFunc::alphaPremultiplied()))
-        return false;
-    const Vec2 a = c[1] - c[0], b = c[3] - c[0];
-    const double area = std::fabs(double(a.x) * b.y - double(a.y) * b.x);
-    return area * 4 >= double(surface.width) * surface.height;
+/// Drawing over what is there with nothing of it showing through: an opaque picture of its own
+/// (a background; one on a shared page would leave its page's run), at full opacity, under an
+/// "over" blend function. Such a draw goes without blending, which gives the same pixels and
+/// spares the GPU reading the frame.
+bool hidesWhatIsBeneath(const Gles2Picture& picture, Color4B tint, const BlendFunc& blend) {
+    return picture.opaque && !picture.shared && tint.a == 255 &&
+           (blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::alphaPremultiplied());
 }
 
 const BlendFunc kReplace{BlendFunc::kOne, BlendFunc::kZero};
@@ -74,9 +71,12 @@ void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
         }
         v[i] = corner(corners[i], picture.u(tx / texW), picture.v(ty / texH), color);
     }
-    const bool replace = coversOpaquely(corners, surface, q.blend, picture.opaque && q.tint.a == 255);
-    device->appendTriangles(surface, picture.texture, Gles2Blend::of(replace ? kReplace : q.blend), v, 4,
-                            kQuadIndices, 6);
+    const Gles2Blend blend = Gles2Blend::of(q.blend);
+    if (hidesWhatIsBeneath(picture, q.tint, q.blend)) {
+        device->appendTriangles(surface, picture.texture, Gles2Blend::of(kReplace), v, 4, kQuadIndices, 6, &blend);
+    } else {
+        device->appendTriangles(surface, picture.texture, blend, v, 4, kQuadIndices, 6);
+    }
     drawn();
 }
 
@@ -94,10 +94,8 @@ void Gles2Canvas::fillRect(const AffineTransform& toWindow, const Rect& rect, Co
     const Gles2Picture& white = device->white();
     Gles2Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = corner(corners[i], white.u(0.5f), white.v(0.5f), color);
-    const BlendFunc over = BlendFunc::alphaNonPremultiplied();
-    device->appendTriangles(surface, white.texture,
-                            Gles2Blend::of(coversOpaquely(corners, surface, over, color.a == 255) ? kReplace : over), v,
-                            4, kQuadIndices, 6);
+    device->appendTriangles(surface, white.texture, Gles2Blend::of(BlendFunc::alphaNonPremultiplied()), v, 4,
+                            kQuadIndices, 6);
     drawn();
 }
 

@@ -12,7 +12,9 @@ namespace engine {
 /// What the frame and every render target draw through: each draw becomes corners in the
 /// device's batch, in the surface's pixels. Colours follow the SDL renderers' rules: a quad
 /// drawn with a premultiplied blend function gets its tint premultiplied by its opacity, and
-/// triangle colours go as given.
+/// triangle colours go as given. Two draws are spared work that changes no pixel: an opaque
+/// background picture goes without blending, and triangles of no alpha under a blend weighing
+/// colour by alpha are left out.
 class Gles2Canvas : public Renderer {
 public:
     void drawQuad(const AffineTransform& toWindow, const TexturedQuad& quad) override;

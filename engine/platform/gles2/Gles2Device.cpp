@@ -150,14 +150,31 @@ bool Gles2Device::pendingUses(GLuint texture) const {
 
 void Gles2Device::appendTriangles(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend,
                                   const Gles2Vertex* corners, size_t cornerCount, const int* indices,
-                                  size_t indexCount) {
+                                  size_t indexCount, const Gles2Blend* orBlend) {
     const size_t count = indices ? indexCount / 3 * 3 : cornerCount / 3 * 3;
     if (count == 0 || !ready()) return;
     if (!commands_.empty() && !(surface == pendingSurface_)) flush();
     pendingSurface_ = surface;
-    if (commands_.empty() || commands_.back().texture != texture || !(commands_.back().blend == blend))
-        commands_.push_back(Command{texture, blend, vertices_.size(), 0});
-    commands_.back().vertexCount += count;
+    Command* run = commands_.empty() || commands_.back().texture != texture ? nullptr : &commands_.back();
+    if (run && !(run->blend == blend)) {
+        // A draw that may blend another way joins the run rather than split it, either way round.
+        if (orBlend && run->blend == *orBlend) {
+            // joins as the run draws
+        } else if (run->orBlend && *run->orBlend == blend) {
+            run->blend = blend;
+            run->orBlend.reset();
+        } else {
+            run = nullptr;
+        }
+    }
+    if (!run) {
+        commands_.push_back(Command{texture, blend, orBlend ? std::optional<Gles2Blend>(*orBlend) : std::nullopt,
+                                    vertices_.size(), 0});
+        run = &commands_.back();
+    } else if (run->orBlend && !(orBlend && *orBlend == *run->orBlend)) {
+        run->orBlend.reset();  // what joined has no other way to blend
+    }
+    run->vertexCount += count;
     if (!indices) {
         vertices_.insert(vertices_.end(), corners, corners + count);
         return;
@@ -209,6 +226,7 @@ void Gles2Device::flush() {
         boundBlend = &c.blend;
         glDrawArrays(GL_TRIANGLES, GLint(c.firstVertex), GLsizei(c.vertexCount));
         ++stats_.drawCalls;
+        if (c.blend.srcRgb == GL_ONE && c.blend.dstRgb == GL_ZERO) ++stats_.unblended;
     }
     vertices_.clear();
     commands_.clear();

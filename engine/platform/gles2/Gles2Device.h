@@ -60,6 +60,7 @@ private:
 /// What a device has done so far (benchmarks, tests).
 struct Gles2Stats {
     uint64_t drawCalls = 0;   // draw calls sent
+    uint64_t unblended = 0;   // of them, those that replace what is there (no blending)
     uint64_t uploads = 0;     // texture pictures sent to the GPU
 };
 
@@ -123,9 +124,12 @@ public:
 
     // The batch --------------------------------------------------------------------------------
     /// Triangles drawn on the surface with the texture and blend: each index (checked by the
-    /// caller) picks one of the corners; without indices the corners go three by three.
+    /// caller) picks one of the corners; without indices the corners go three by three. orBlend,
+    /// when given, gives the same pixels too (an opaque draw unblended or blended): the draw takes
+    /// it where that lets it join the run of draws beside it instead of splitting it.
     void appendTriangles(const Gles2Surface& surface, GLuint texture, const Gles2Blend& blend,
-                         const Gles2Vertex* corners, size_t cornerCount, const int* indices, size_t indexCount);
+                         const Gles2Vertex* corners, size_t cornerCount, const int* indices, size_t indexCount,
+                         const Gles2Blend* orBlend = nullptr);
     /// Sends what waits.
     void flush();
     /// Fills the surface with the colour (components 0 to 1), after what waits.
@@ -170,6 +174,7 @@ private:
     struct Command {
         GLuint texture;
         Gles2Blend blend;
+        std::optional<Gles2Blend> orBlend;  // another blend every draw of the run may take
         size_t firstVertex, vertexCount;
     };
 
