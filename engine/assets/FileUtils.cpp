@@ -14,6 +14,7 @@
 
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 
 namespace engine {
 
@@ -195,7 +196,9 @@ bool FileUtils::writeWritableFile(const std::string& name, const void* data, siz
     noteWrite(path);
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    return writeFileAtomically(path, data, size);
+    if (!writeFileAtomically(path, data, size)) return false;
+    if (writtenObserver_) writtenObserver_(path);
+    return true;
 }
 
 bool FileUtils::removeWritableFile(const std::string& name) const {
@@ -203,7 +206,9 @@ bool FileUtils::removeWritableFile(const std::string& name) const {
     if (path.empty()) return false;
     waitForWrite(path);
     noteWrite(path);
-    return ::unlink(path.c_str()) == 0;
+    if (::unlink(path.c_str()) != 0) return false;
+    if (writtenObserver_) writtenObserver_(path);
+    return true;
 }
 
 void FileUtils::writeWritableFileInBackground(const std::string& name, BytesMaker make) const {
@@ -213,15 +218,22 @@ void FileUtils::writeWritableFileInBackground(const std::string& name, BytesMake
     noteWrite(path);
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    std::shared_future<std::string> write = std::async(std::launch::async, [path, make = std::move(make)] {
+    auto write = [path, make = std::move(make)] {
         std::string error;
         const std::optional<std::vector<uint8_t>> bytes = make(error);
         if (!bytes) return "cannot make " + path + ": " + error;
         if (!writeFileAtomically(path, bytes->data(), bytes->size(), &error)) return error;
         return std::string();
-    }).share();
+    };
+    if (!kHaveThreads) {  // no thread to give it to: written now
+        const std::string failure = write();
+        if (!failure.empty()) log("FileUtils: %s", failure.c_str());
+        else if (writtenObserver_) writtenObserver_(path);
+        return;
+    }
+    std::shared_future<std::string> written = std::async(std::launch::async, std::move(write)).share();
     std::lock_guard<std::mutex> lock(writesMutex_);
-    backgroundWrites_[path] = std::move(write);
+    backgroundWrites_[path] = std::move(written);
 }
 
 void FileUtils::waitForWrite(const std::string& path) const {
@@ -234,6 +246,7 @@ void FileUtils::waitForWrite(const std::string& path) const {
         backgroundWrites_.erase(it);
     }
     if (const std::string& failure = write.get(); !failure.empty()) log("FileUtils: %s", failure.c_str());
+    else if (writtenObserver_) writtenObserver_(path);
 }
 
 void FileUtils::finishBackgroundWrites() const {

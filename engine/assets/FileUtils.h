@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -62,6 +63,11 @@ public:
         return writeWritableFile(name, text.data(), text.size());
     }
     bool removeWritableFile(const std::string& name) const;
+    /// Told, on the engine's thread, the full path of each file writeWritableFile or a background
+    /// write wrote or removeWritableFile removed (a platform whose writable folder lives in memory
+    /// saves what must outlive the page). Null: nobody. Configuration, like the directories.
+    using WrittenObserver = std::function<void(const std::string& fullPath)>;
+    void setWrittenObserver(WrittenObserver observer) { writtenObserver_ = std::move(observer); }
 
     /// Makes a file's bytes: an encoder run off the engine's thread. Nothing, with the reason
     /// in error, when it fails.
@@ -97,6 +103,7 @@ private:
 
     std::string assetDir_;
     std::string writableDir_;
+    WrittenObserver writtenObserver_;
     mutable std::mutex writesMutex_;
     mutable std::map<std::string, std::shared_future<std::string>> backgroundWrites_;  // the failure, or ""
     mutable std::map<std::string, uint64_t> writeCounts_;

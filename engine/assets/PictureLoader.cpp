@@ -9,14 +9,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/base/Threads.h"
+
 namespace engine {
 
 namespace {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
 constexpr size_t kMostWorkers = 3;
 /// How much lower than the engine's thread the workers run: a frame to draw comes first.
 constexpr int kWorkerNiceness = 10;
@@ -88,7 +85,7 @@ PictureLoader& PictureLoader::instance() {
 }
 
 PictureLoader::PictureLoader() {
-    if (!kThreads) return;
+    if (!kHaveThreads) return;
     workers_ = std::clamp<size_t>(usableCores() - 1, 1, kMostWorkers);
     for (size_t i = 0; i < workers_; ++i) std::thread([this] { work(); }).detach();
 }

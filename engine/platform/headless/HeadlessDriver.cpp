@@ -13,7 +13,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/services/NotificationCenter.h"
 
 namespace engine {
@@ -79,7 +79,7 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     if (!SoundEngine::instance().recordingDevice()) SoundEngine::instance().setDevice(nullptr);
     if (!JavaSide::recordingBackend()) JavaSide::setBackend(nullptr);
     if (!Application::recordingBackend()) Application::setBackend(nullptr);
-    SdlTextRasterizer::installForNodes();
+    FreeTypeTextRasterizer::installForNodes();
     OffscreenCanvas::installForNodes();
 
     view_ = std::make_unique<View>(frameSizePixels);
