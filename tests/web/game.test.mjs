@@ -17,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { openPhone } from './harness.mjs';
-import { compareShots, readPng } from './images.mjs';
+import { compareShots, meanBrightness } from './images.mjs';
 
 const pageDir = process.env.SPLASHKIN_WEB_GAME;
 const runner = process.env.SPLASHKIN_HEADLESS;
@@ -207,17 +207,16 @@ describe('the game in a phone-sized browser', () => {
     assert.ok(lost, 'this Chromium can lose a context on purpose');
     await phone.waitForConsole(/the WebGL context is back/, { from });
     await play(0.5);
-    const { data } = readPng(await phone.shot('context-restored.png'));
-    let sum = 0;
-    for (let i = 0; i < data.length; i += 4) sum += data[i] + data[i + 1] + data[i + 2];
-    assert.ok(sum / (data.length / 4 * 3) > 60, 'the bath is drawn again, not a black frame');
+    assert.ok(meanBrightness(await phone.shot('context-restored.png')) > 60, 'the bath is drawn again, not a black frame');
   });
 
   test('a shake opens the feedback form, and Send stores the report in the receiver', async () => {
     assert.equal(await phone.shake(), 'motion', 'the shake came from the motion sensor');
     await until('the feedback form', (s) => s.scene === 'FeedBack' && s.depth === 2);
     await play(0.6);
-    await phone.shot('feedback.png');
+    // Between the form's bars: the screenshot of the bath to draw on, not a black picture.
+    const shown = meanBrightness(await phone.shot('feedback.png'), { top: 0.3, bottom: 0.85 });
+    assert.ok(shown > 60, `the form shows the scene it was opened over (brightness ${shown.toFixed(1)})`);
     await tapDesign(384, 50);   // the text tool opens the text panel
     await play(0.3);
     await tapDesign(384, 800);  // the e-mail box: the phone's keyboard comes up for it

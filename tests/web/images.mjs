@@ -9,6 +9,18 @@ export function readPng(file) {
 }
 
 /**
+ * The mean of the colour channels (0 to 255) of a PNG file, over the rows [top, bottom) given as
+ * shares of its height (all of it by default): a black frame is near 0.
+ */
+export function meanBrightness(file, { top = 0, bottom = 1 } = {}) {
+  const { width, height, data } = readPng(file);
+  const from = Math.floor(top * height) * width * 4, to = Math.floor(bottom * height) * width * 4;
+  let sum = 0;
+  for (let i = from; i < to; i += 4) sum += data[i] + data[i + 1] + data[i + 2];
+  return sum / ((to - from) / 4 * 3);
+}
+
+/**
  * Compares two pictures of the same size. Resolves to { meanDifference } (0 to 255, over every
  * colour channel of every pixel) and { differingShare } (0 to 1, the pixels where some channel
  * differs by more than `visible`), and writes a picture of the differences (brighter is further

@@ -185,6 +185,7 @@ std::optional<Image> Gles2Renderer::captureFrame() {
         }
         return device_->readPixels(Gles2Surface{ownFramebuffer_, width_, height_}, false);
     }
+    if (!options_.hostKeepsFrame) return std::nullopt;
     Gles2Surface surface;
     AffineTransform toPixels;
     if (!frameSurface(&surface, &toPixels)) return std::nullopt;

@@ -32,6 +32,10 @@ public:
         bool ownFrame = false;
         /// Map window points to pixels with the director's view; else one point per pixel.
         bool useView = true;
+        /// Whether the host's framebuffer keeps the frame once it is drawn (one the host made
+        /// for itself). A window's or a page's does not: the host shows it and its pixels are
+        /// gone (a swap, the browser's compositing), so the frame is not read back from there.
+        bool hostKeepsFrame = false;
     };
 
     Gles2Renderer(int widthPixels, int heightPixels, Options options);
@@ -53,7 +57,8 @@ public:
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
     /// The last frame drawn (rows top to bottom): the own frame at any time; the host's
-    /// framebuffer until the host swaps it.
+    /// framebuffer only where the host keeps it (Options::hostKeepsFrame), else nothing, and the
+    /// capture draws the scene again.
     std::optional<Image> captureFrame() override;
     /// The context was lost and made again: see the class comment.
     void reloadTextures() override { contextLost(); }
