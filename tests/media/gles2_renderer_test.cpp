@@ -40,6 +40,24 @@ Sprite* placed(Texture* t, float x, float y) {
     return s;
 }
 
+/// A framebuffer of the test's own, bound as a host would bind its own before a frame.
+struct HostFramebuffer {
+    GLuint texture = 0, framebuffer = 0;
+    HostFramebuffer(int width, int height) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    }
+    ~HostFramebuffer() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+};
+
 class Gles2RendererTest : public RenderTest {
 protected:
     engine::Gles2Renderer& renderer() { return static_cast<Gles2Renderer&>(offscreen_->renderer()); }
@@ -260,13 +278,8 @@ TEST(AtlasPackerTest, PlacesDoNotOverlapFreedOnesAreTakenAgainAndEmptyPagesGo) {
 // and the host finds its framebuffer and viewport as it left them.
 TEST_F(Gles2RendererTest, DrawsIntoTheFramebufferTheHostHasBound) {
     useGles2(64, 64);  // for its context
-    GLuint texture = 0, framebuffer = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 100, 80, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const HostFramebuffer hostFramebuffer(100, 80);
+    const GLuint framebuffer = hostFramebuffer.framebuffer;
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     glViewport(3, 4, 50, 60);
 
@@ -302,22 +315,13 @@ TEST_F(Gles2RendererTest, DrawsIntoTheFramebufferTheHostHasBound) {
         engine::Director::reset();
         engine::AutoreleasePool::current().drain();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
 }
 
 // A host that shows its framebuffer (a window's, a page's) empties it as it does: the renderer
 // reads nothing back from there, and a capture draws the running scene again instead.
 TEST_F(Gles2RendererTest, AFrameTheHostShowsIsNotReadBackAndTheCaptureDrawsTheSceneAgain) {
     useGles2(64, 64);  // for its context and the director's view
-    GLuint texture = 0, framebuffer = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const HostFramebuffer hostFramebuffer(64, 64);
     {
         Gles2Renderer host(64, 64, Gles2Renderer::Options{});
         host.installRenderTargets();
@@ -339,9 +343,6 @@ TEST_F(Gles2RendererTest, AFrameTheHostShowsIsNotReadBackAndTheCaptureDrawsTheSc
         engine::Director::reset();
         engine::AutoreleasePool::current().drain();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
 }
 
 // A host that has made no context current (the Java VM of the logic tests): nothing is drawn,
