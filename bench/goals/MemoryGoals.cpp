@@ -24,6 +24,10 @@ constexpr double kMonkeyMinutes = 30;
 
 void memoryGoals(const Options& options) {
     const std::string out = std::filesystem::temp_directory_path() / "splashkin-goals-shots";
+    // What the GL driver alone keeps here: a bare program with SDL's OpenGL renderer and its
+    // 640 x 960 frame, nothing decoded. The rest of a GL run's peak is the game's own.
+    const ChildRun bare = runChild({SPLASHKIN_BARE_START, "--gl"}, {}, "");
+    const double bareGlMiB = bare.exitCode == 0 ? bare.peakResidentKiB / 1024.0 : 0;
     for (const auto& [renderer, bound] : {std::pair{"opengl", kPeakGlMiB}, std::pair{"gles2", kPeakGlMiB},
                                           std::pair{"software", kPeakSoftwareMiB}}) {
         double worst = 0;
@@ -34,8 +38,14 @@ void memoryGoals(const Options& options) {
             if (run.exitCode != 0) std::fprintf(stderr, "goals: the tour failed on %s (exit %d)\n", renderer, run.exitCode);
             worst = std::max(worst, run.peakResidentKiB / 1024.0);
         }
-        reportGoal(std::string("peak-resident-tour-") + renderer, worst, Sense::AtMost, bound, "MiB",
-                   "splashkin-headless, tour.txt drawn every frame at 640 x 960");
+        std::string note = "splashkin-headless, tour.txt drawn every frame at 640 x 960";
+        if (bound == kPeakGlMiB && bareGlMiB > 0) {
+            char share[160];
+            std::snprintf(share, sizeof share, "; a bare OpenGL context and frame %.0f MiB, so the game's own %.0f MiB",
+                          bareGlMiB, worst - bareGlMiB);
+            note += share;
+        }
+        reportGoal(std::string("peak-resident-tour-") + renderer, worst, Sense::AtMost, bound, "MiB", note);
     }
     if (!options.withMonkey) {
         std::printf("goal monkey-resident-growth: not measured (--no-monkey): missed\n");

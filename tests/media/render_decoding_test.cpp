@@ -67,7 +67,10 @@ protected:
     engine::Renderer* renderer_ = nullptr;
 };
 
-TEST_P(DecodingFramesTest, AFrameThatWouldDrawAPictureStillDecodingIsHeldAWhile) {
+// Holding a frame, on every renderer: each keeps its frame off screen.
+class HeldFrameTest : public DecodingFramesTest {};
+
+TEST_P(HeldFrameTest, AFrameThatWouldDrawAPictureStillDecodingIsHeldAWhile) {
     startRendering();
     ASSERT_TRUE(renderer_->canHoldFrame());
     Director::instance().runWithScene(colourScene(kRed));
@@ -130,6 +133,7 @@ TEST_P(DecodingFramesTest, TheSceneThatLeftTakesItsPicturesWithIt) {
     EXPECT_EQ(cache.textureForKey("Brush.png"), nullptr) << "not kept until the next scene purges";
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, HeldFrameTest, allBackends(), BackendName());
 INSTANTIATE_TEST_SUITE_P(Backends, DecodingFramesTest, ::testing::Values(Backend::OpenGL, Backend::Software),
                          BackendName());
 

@@ -56,6 +56,10 @@ public:
     // Renderer --------------------------------------------------------------------------------
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
+    /// With its own frame, which keeps its pixels: a frame whose pictures are still decoding
+    /// shows the last one again.
+    bool canHoldFrame() const override;
+    void holdFrame() override;
     /// The last frame drawn (rows top to bottom): the own frame at any time; the host's
     /// framebuffer only where the host keeps it (Options::hostKeepsFrame), else nothing, and the
     /// capture draws the scene again.
@@ -100,12 +104,16 @@ private:
     bool surfaceNow(Gles2Surface* surface, AffineTransform* toPixels);
     bool ensureOwnFrame();
     void releaseOwnFrame();
+    /// The frame's clear, put off until something is drawn or the frame ends.
+    void clearIfPending();
 
     std::shared_ptr<Gles2Device> device_;
     int width_ = 0, height_ = 0;
     Options options_;
     int frameDepth_ = 0;
     Gles2Surface frame_;          // the frame being drawn
+    Color4B clearColor_;
+    bool clearPending_ = false;   // the frame is not cleared yet
     AffineTransform toPixels_;    // fixed for the frame being drawn
     GLint hostFramebuffer_ = 0;   // bound when the frame began
     GLint hostViewport_[4] = {0, 0, 0, 0};

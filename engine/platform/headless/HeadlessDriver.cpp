@@ -151,6 +151,7 @@ void HeadlessDriver::frame() {
     if (offscreen) {
         director.setRenderer(&offscreen->renderer());
         runFrame(director, offscreen->renderer(), kFrameSeconds);
+        offscreen->paceFrame();
     } else {
         if (offscreen_ && director.renderer() == &offscreen_->renderer()) director.setRenderer(nullptr);
         director.mainLoop(kFrameSeconds);

@@ -72,6 +72,11 @@ public:
     virtual uint64_t drawCallsLastFrame() const = 0;
     /// Waits until what was drawn so far is done, by reading one pixel back (benchmarks).
     virtual void waitForFrame() = 0;
+    /// After each frame the director draws: waits until the frame before this one is done, so
+    /// the driver is never more than one frame ahead, as a display's swap keeps it. A frame
+    /// nobody shows has no swap, and Mesa's rasteriser then queues up to 64 frames, each
+    /// holding its draws' memory, and drains them all in one long wait later.
+    virtual void paceFrame() {}
 };
 
 /// A frame of that size drawn by the back end; null (logged) when it cannot be made. Automatic

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/OffscreenRenderer.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,17 @@
 
 namespace engine {
 
+/// GL's fences, where the context has them (GL 3.2, or ARB_sync).
+struct OffscreenRenderer::GlSync {
+    PFNGLFENCESYNCPROC fence = nullptr;
+    PFNGLCLIENTWAITSYNCPROC wait = nullptr;
+    PFNGLDELETESYNCPROC remove = nullptr;
+};
+
 namespace {
+/// Longest wait for a frame: one that takes longer is let go rather than stalling the game.
+constexpr uint64_t kFrameWaitNanoseconds = 1'000'000'000;
+
 /// What this run has said about the renderer it draws with: each once. An engine reset starts a
 /// new run (a test, in a test program), which says it again.
 struct Told {
@@ -115,6 +126,13 @@ bool OffscreenRenderer::openGL() {
     SdlRenderer::Options options;
     options.releasesPixels = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, options);
+    // SDL made its context current with the renderer: the fences are looked up in it.
+    sync_ = std::make_unique<GlSync>();
+    if (SDL_GL_ExtensionSupported("GL_ARB_sync")) {
+        sync_->fence = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
+        sync_->wait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        sync_->remove = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
+    }
     return true;
 }
 
@@ -135,6 +153,7 @@ bool OffscreenRenderer::openSoftware() {
 }
 
 void OffscreenRenderer::closeSdl() {
+    forgetFence();
     if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -156,6 +175,7 @@ void OffscreenRenderer::setFrameSize(int widthPixels, int heightPixels) {
 }
 
 bool OffscreenRenderer::recreateSurface() {
+    forgetFence();
     renderer_->surfaceLost();
     if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
@@ -184,6 +204,26 @@ void OffscreenRenderer::waitForFrame() {
     SDL_Rect one{0, 0, 1, 1};
     uint32_t pixel = 0;
     SDL_RenderReadPixels(renderer_->sdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
+void OffscreenRenderer::paceFrame() {
+    if (backend_ != Backend::OpenGL || !sync_ || !sync_->fence || !sync_->wait || !sync_->remove) return;
+    // Only in SDL's context, which another renderer's (EGL's) may have replaced on this thread.
+    if (!SDL_GL_GetCurrentContext() || SDL_GL_GetCurrentWindow() != window_) return;
+    GLsync drawn = sync_->fence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (lastFrameFence_) {
+        GLsync before = static_cast<GLsync>(lastFrameFence_);
+        sync_->wait(before, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        sync_->remove(before);
+    }
+    lastFrameFence_ = drawn;
+}
+
+void OffscreenRenderer::forgetFence() {
+    // It goes with the context: deleted while that is still current.
+    if (lastFrameFence_ && sync_ && sync_->remove && SDL_GL_GetCurrentContext() && SDL_GL_GetCurrentWindow() == window_)
+        sync_->remove(static_cast<GLsync>(lastFrameFence_));
+    lastFrameFence_ = nullptr;
 }
 
 }  // namespace engine

@@ -56,6 +56,8 @@ public:
     size_t uploadedTextures() const override { return renderer_->uploadedTextures(); }
     uint64_t drawCallsLastFrame() const override { return renderer_->drawCallsLastFrame(); }
     void waitForFrame() override;
+    /// On OpenGL, with a fence a frame (where the driver has them); nothing on software.
+    void paceFrame() override;
 
 private:
     OffscreenRenderer() = default;
@@ -63,6 +65,7 @@ private:
     bool openGL();
     bool openSoftware();
     void closeSdl();
+    void forgetFence();
 
     int width_ = 0, height_ = 0;
     std::string glDriver_;
@@ -71,6 +74,9 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    struct GlSync;
+    std::unique_ptr<GlSync> sync_;  // the fence functions, found once the context is made
+    void* lastFrameFence_ = nullptr;  // GLsync of the frame drawn last
 };
 
 }  // namespace engine
