@@ -19,7 +19,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ engine::Scene* buildScene(bool backgrounds) {
 void drawFrames(benchmark::State& state, engine::OffscreenRenderer::Backend backend, bool backgrounds,
                 bool readBack = true) {
     engine::Director::reset();
-    engine::SdlTextRasterizer::installForNodes();
+    engine::FreeTypeTextRasterizer::installForNodes();
     engine::OffscreenCanvas::installForNodes();
     engine::View view(engine::Size{640, 960});
     view.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::NoBorder);

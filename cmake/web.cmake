@@ -34,5 +34,14 @@ target_link_options(splashkin_web_page INTERFACE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sMINIFY_HTML=0)
 target_link_libraries(splashkin_web_page INTERFACE GL)
 
+# The engine throws inside (the file system's and the standard library's errors), and a throw
+# nothing catches would end the page: exceptions are on, as natively.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
 enable_testing()
+add_subdirectory(engine)
+add_subdirectory(Classes)
+add_subdirectory(tools/assets)
+add_subdirectory(app/web)
 add_subdirectory(tests/web)

@@ -20,7 +20,7 @@
 #include "engine/platform/jni/JniEnvironment.h"
 #include "engine/platform/jni/JniJavaBackend.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/services/JavaSide.h"
 
 using engine::JavaHost;
@@ -69,7 +69,7 @@ extern "C" {
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     engine::jni::setJavaVM(vm);
     engine::JavaSide::setBackend(std::make_unique<engine::jni::JniJavaBackend>());
-    engine::SdlTextRasterizer::installForNodes();
+    engine::FreeTypeTextRasterizer::installForNodes();
     engine::OffscreenCanvas::installForNodes();
     JavaHost::instance().setAppFactory(&splashkinCreateApplication);
     return JNI_VERSION_1_4;

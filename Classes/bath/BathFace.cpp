@@ -64,11 +64,19 @@ engine::Animate* animationOf(const Expression& e, int first, int last, float del
 }  // namespace
 
 void BathView::random_Expression_Char(float) {
-    expressionId = static_cast<int>(engine::random32() % 6) + 1;
+    expressionId = nextExpressionId;
     // Sheets are not held: what no node shows goes before the next one is loaded.
     Layout::purgeCaches();
     const Expression& e = kExpressions[expressionId - 1];
     if (engine::Animate* animation = animationOf(e, 1, e.count, 0.3f)) faceSprite->runAction(animation);
+    drawNextExpression();
+}
+
+void BathView::drawNextExpression() {
+    // Drawn one change ahead, so that its sheet decodes during the 5 s and the change costs no
+    // frame; the purge and the load still come at the change, in that order.
+    nextExpressionId = static_cast<int>(engine::random32() % 6) + 1;
+    engine::SpriteFrameCache::instance().prefetchSheet(sheetName(kExpressions[nextExpressionId - 1]), this);
 }
 
 void BathView::showLookingAroundFrame(int frame) {

@@ -48,6 +48,7 @@ bool BathView::init() {
     selected_character = 1;
     ZebTimer::ZebSchedule(this, &BathView::Level_Complete);
     ZebTimer::ZebSchedule(this, &BathView::random_Expression_Char, kExpressionSeconds);
+    drawNextExpression();
     bool dirty = false;
     for (int entry = kTaskHair; entry <= kTaskCream; ++entry) dirty = dirty || fully_finished_tool[entry] != 1;
     if (dirty) ZebSound::playEffect(kDirtyVoice);

@@ -116,6 +116,8 @@ public:
     void Level_Complete(float dt = 0);
     /// Every 5 s: a random expression on the face.
     void random_Expression_Char(float dt = 0);
+    /// Draws the expression of the next change from the random source and starts decoding its sheet.
+    void drawNextExpression();
     void stop_Shower(float dt = 0);
     void stop_Shower_After_Soap(float dt = 0);
     void putOut_Cloth_From_Machine(float dt = 0);
@@ -146,6 +148,7 @@ public:
     int levelCompleteShown = 0;
     int adDialogShown = 0;
     int expressionId = 0;
+    int nextExpressionId = 1;  // drawn a change ahead (drawNextExpression)
     int hairDirtRemoved[6] = {};
     int holdingItem = 0;
     int heldIndex = 0;

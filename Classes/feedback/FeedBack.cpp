@@ -29,6 +29,17 @@ constexpr float kButtonFontSize = 35;
 constexpr float kBoxFontDesignSize = 20;
 constexpr const char* kBoxBackground = "green_edit.png";
 constexpr const char* kBarPicture = "Instabug-colorContainer@2x~ipad.png";
+constexpr const char* kBrushPicture = "Brush.png";
+constexpr const char* kPenPicture = "Instabug-pen@2x~ipad.png";
+constexpr const char* kTextPicture = "Instabug-T@2x~ipad.png";
+constexpr const char* kErasePicture = "Instabug-delete@2x~ipad.png";
+constexpr const char* kIndicatorPicture = "Color_Displayer.png";
+constexpr const char* kClosePicture = "Close_Button_FeedBack.png";
+constexpr const char* kSpinnerPicture = "FeedBackLoading.png";
+constexpr const char* kFlashPicture = "flash.png";
+/// Every picture of the form but the palette's (colourPicture), the slowest to decode first.
+constexpr const char* kPictures[] = {kFlashPicture, kBoxBackground, kBarPicture,    kBrushPicture, kPenPicture,
+                                     kTextPicture,  kErasePicture,  kIndicatorPicture, kClosePicture, kSpinnerPicture};
 constexpr engine::Color3B kBrushColour{200, 63, 44};
 constexpr engine::Color3B kBarColour{114, 123, 132};
 constexpr engine::Color3B kRed{255, 0, 0};
@@ -44,6 +55,12 @@ constexpr float kFlashSeconds = 0.1f;
 std::string colourPicture(int i) { return "Instabug-color" + std::to_string(i) + "@2x~ipad.png"; }
 
 }  // namespace
+
+void FeedBack::prefetchPictures(const engine::Ref* owner) {
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    for (const char* picture : kPictures) cache.prefetch(picture, owner);
+    for (int i = 1; i <= kColourCount; ++i) cache.prefetch(colourPicture(i), owner);
+}
 
 engine::Scene* FeedBack::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -98,7 +115,7 @@ void FeedBack::buildPicture() {
         drawingCanvas->setPosition(Layout::designPoint(384, 512));
         addChild(drawingCanvas, 0);
     }
-    if ((brushSprite = engine::Sprite::create("Brush.png"))) {
+    if ((brushSprite = engine::Sprite::create(kBrushPicture))) {
         brushSprite->setScale(Layout::baseScale() * 0.25f);
         brushSprite->setColor(kBrushColour);
         addChild(brushSprite, -1);
@@ -126,15 +143,15 @@ void FeedBack::buildButtons() {
         if (item) item->setScale(layoutScaleX, layoutScaleY);
         return item;
     };
-    toolPenItem = tool("Instabug-pen@2x~ipad.png", engine::objectSelector(&FeedBack::Call_Color));
-    toolTextItem = tool("Instabug-T@2x~ipad.png", engine::objectSelector(&FeedBack::Call_Text));
-    toolEraseItem = tool("Instabug-delete@2x~ipad.png", engine::objectSelector(&FeedBack::Call_Erase));
+    toolPenItem = tool(kPenPicture, engine::objectSelector(&FeedBack::Call_Color));
+    toolTextItem = tool(kTextPicture, engine::objectSelector(&FeedBack::Call_Text));
+    toolEraseItem = tool(kErasePicture, engine::objectSelector(&FeedBack::Call_Erase));
     toolMenu = engine::Menu::createWithItems({toolPenItem, toolTextItem, toolEraseItem});
     toolMenu->alignItemsHorizontallyWithPadding(kToolSpacing * layoutScaleX);
     toolMenu->setPosition(Layout::designPoint(384, 50));
     addChild(toolMenu, 23);
 
-    if (toolPenItem && (colourIndicator = engine::Sprite::create("Color_Displayer.png"))) {
+    if (toolPenItem && (colourIndicator = engine::Sprite::create(kIndicatorPicture))) {
         const engine::Size area = toolPenItem->contentSize();
         colourIndicator->setPosition(area.width / 2, area.height / 2);
         colourIndicator->setColor(kRed);
@@ -200,7 +217,7 @@ void FeedBack::buildTextPanel() {
         descriptionBox->setPlaceHolder(texts.feedbackPlaceholder);
         descriptionBox->setPosition(parkedPoint(kDescriptionParkedY));
     }
-    closeTextItem = engine::MenuItemImage::create("Close_Button_FeedBack.png", "Close_Button_FeedBack.png", this,
+    closeTextItem = engine::MenuItemImage::create(kClosePicture, kClosePicture, this,
                                                   engine::objectSelector(&FeedBack::CloseTextMethod));
     if (closeTextItem) closeTextItem->setScale(layoutScaleX, layoutScaleY);
     closeTextMenu = engine::Menu::createWithItem(closeTextItem);
@@ -212,7 +229,7 @@ void FeedBack::buildTextPanel() {
 
 void FeedBack::buildDecorations() {
     const float m = Layout::baseScale();
-    if ((loadingSpinner = engine::Sprite::create("FeedBackLoading.png"))) {
+    if ((loadingSpinner = engine::Sprite::create(kSpinnerPicture))) {
         loadingSpinner->setPosition(Layout::designPoint(384, 512));
         loadingSpinner->setScale(m);
         loadingSpinner->setVisible(false);
@@ -230,7 +247,7 @@ void FeedBack::buildDecorations() {
     };
     bottomBar = bar(46);
     topBar = bar(978);
-    if (engine::Sprite* flash = engine::Sprite::create("flash.png")) {
+    if (engine::Sprite* flash = engine::Sprite::create(kFlashPicture)) {
         flash->setPosition(Layout::designPoint(384, 512));
         flash->setScale(m);
         addChild(flash, 100);

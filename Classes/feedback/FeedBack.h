@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FeedBackReport.h"
 #include "engine/base/Geometry.h"
 #include "engine/nodes/EditBox.h"
 #include "engine/nodes/Layer.h"
@@ -45,6 +46,10 @@ public:
 
     static engine::Scene* scene();
     static FeedBack* create();
+    /// Starts decoding the form's pictures (the trigger does at the shake, before it captures
+    /// the screen), so that they are ready by the form's first frame; they are the owner's
+    /// until the form takes them.
+    static void prefetchPictures(const engine::Ref* owner);
 
     bool init() override;
     const char* kind() const override { return "FeedBack"; }
@@ -138,7 +143,7 @@ private:
 
     // Sending (FeedBackSend.cpp)
     void lockForm();
-    std::string flattenedPictureBase64();
+    Base64Text flattenedPictureBase64();
     void postReport(const std::string& xml);
 
     unsigned long stampsDrawn_ = 0;

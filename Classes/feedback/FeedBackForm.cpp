@@ -1,13 +1,17 @@
 #include "FeedBackForm.h"
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "FeedBack.h"
 #include "GameState.h"
 #include "Layout.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/nodes/RenderTexture.h"
+#include "engine/director/ScreenCapture.h"
 #include "engine/nodes/Scene.h"
 #include "engine/services/JavaSide.h"
 #include "engine/services/SoundEngine.h"
@@ -53,15 +57,24 @@ void FeedBackForm::didAccelerate(const engine::Acceleration& acceleration) {
 }
 
 void FeedBackForm::Detect_Long_Press() {
+    // The form's pictures decode on worker threads from now on, ready by its first frame.
+    FeedBack::prefetchPictures(this);
+    // The frame already drawn is the screen at the moment of the shake (the shake comes before
+    // this frame draws), one pixel a window point; drawing the layer again would cost as much
+    // as a frame and an upload of every picture.
     const engine::Size win = Layout::winSize();
-    if (engine::RenderTexture* capture = engine::RenderTexture::create(int(win.width), int(win.height))) {
-        capture->setPosition(win.width / 2, win.height / 2);
-        if (engine::Node* layer = parent()) {
-            capture->begin();
-            capture->visitNode(layer);
-            capture->end();
-        }
-        if (!capture->saveToFile(kCaptureFile, false)) engine::log("FeedBackForm: the capture was not saved");
+    if (std::optional<engine::Image> capture = engine::captureWindow(int(win.width), int(win.height))) {
+        // The file is encoded and written on a thread of its own (reading it waits for it); the
+        // form shows these pixels, not the file decoded back.
+        engine::FileUtils& files = engine::FileUtils::instance();
+        auto picture = std::make_shared<const engine::Image>(*capture);
+        files.writeWritableFileInBackground(kCaptureFile, [picture](std::string& error) {
+            return picture->encodePNG(false, engine::PngEffort::Fast, &error);
+        });
+        engine::TextureCache::instance().rememberWrittenPicture(files.writablePathForFilename(kCaptureFile),
+                                                                std::move(*capture));
+    } else {
+        engine::log("FeedBackForm: there is no screen to capture");
     }
     engine::Director::instance().pushScene(FeedBack::scene());
 }

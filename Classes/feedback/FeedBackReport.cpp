@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Base64.h"
 #include "DateStamp.h"
 
 namespace {
@@ -20,6 +21,9 @@ std::string attributeValue(const std::string& text) {
     return out;
 }
 
+/// True for a character that XML character data cannot carry as it is.
+bool needsEscaping(unsigned char c) { return c < 0x20 || c == '&' || c == '<' || c == '>'; }
+
 void element(std::string& out, const char* name, const std::string& value) {
     out += '<';
     out += name;
@@ -30,7 +34,28 @@ void element(std::string& out, const char* name, const std::string& value) {
     out += '>';
 }
 
+void base64Element(std::string& out, const char* name, const Base64Text& value) {
+    out += '<';
+    out += name;
+    out += '>';
+    if (value.isPlain()) out += value.text();
+    else out += xmlCharacterData(value.text());
+    out += "</";
+    out += name;
+    out += '>';
+}
+
 }  // namespace
+
+Base64Text::Base64Text(std::string text) : text_(std::move(text)) {
+    for (char c : text_) plain_ = plain_ && !needsEscaping(static_cast<unsigned char>(c));
+}
+
+Base64Text Base64Text::encode(const unsigned char* bytes, unsigned int length) {
+    Base64Text encoded;
+    encoded.text_ = base64_encode(bytes, length);
+    return encoded;
+}
 
 std::string xmlCharacterData(const std::string& text) {
     std::string out;
@@ -58,7 +83,7 @@ std::string deviceDateTimeText(const DateStamp& date) {
 
 std::string bugReportXml(const BugReport& report, const std::string& namespaceUri) {
     std::string out;
-    out.reserve(report.screenshotBase64.size() + report.description.size() + 1024);
+    out.reserve(report.screenshotBase64.text().size() + report.description.size() + 1024);
     out += R"(<?xml version="1.0" encoding="utf-8"?>)";
     out += R"(<soap:Envelope xmlns:xsi=")";
     out += kXsiNamespace;
@@ -73,7 +98,7 @@ std::string bugReportXml(const BugReport& report, const std::string& namespaceUr
     out += R"(">)";
     element(out, "Email", report.email);
     element(out, "Description", report.description);
-    element(out, "ScreenShotBase64", report.screenshotBase64);
+    base64Element(out, "ScreenShotBase64", report.screenshotBase64);
     element(out, "OSData", kReportOSData);
     element(out, "HardwareData", "");
     element(out, "DeviceDateTime", report.deviceDateTime);

@@ -6,11 +6,33 @@
 
 class DateStamp;
 
+/// The report's picture as base64 text. Encoded here it holds only the base64 alphabet, which
+/// XML carries as it stands, so the message copies it whole (it is most of the message); a text
+/// given from elsewhere is checked once, when it is given.
+class Base64Text {
+public:
+    Base64Text() = default;
+    /// A text from elsewhere (tests, a stored report): whether XML must escape some of it is
+    /// found out here.
+    Base64Text(std::string text);  // NOLINT: implicit, as every text can be one
+    Base64Text(const char* text) : Base64Text(std::string(text)) {}  // NOLINT
+    /// The bytes encoded with base64_encode: nothing to check.
+    static Base64Text encode(const unsigned char* bytes, unsigned int length);
+
+    const std::string& text() const { return text_; }
+    /// True when nothing in the text needs escaping in XML (always so when encoded here).
+    bool isPlain() const { return plain_; }
+
+private:
+    std::string text_;
+    bool plain_ = true;
+};
+
 /// What varies from one report to the next; the other values are fixed.
 struct BugReport {
     std::string email;
     std::string description;
-    std::string screenshotBase64;
+    Base64Text screenshotBase64;
     std::string deviceDateTime;
 };
 

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "Base64.h"
 #include "DateStamp.h"
 #include "FeedBack.h"
 #include "FeedBackReport.h"
@@ -66,7 +65,7 @@ void FeedBack::lockForm() {
     locked_ = true;
 }
 
-std::string FeedBack::flattenedPictureBase64() {
+Base64Text FeedBack::flattenedPictureBase64() {
     // Both pictures are rewritten under fixed names: nothing cached may stand in for them.
     engine::TextureCache::instance().removeAllTextures();
     if (engine::RenderTexture* flat = engine::RenderTexture::create(int(winSize.width), int(winSize.height))) {
@@ -84,7 +83,7 @@ std::string FeedBack::flattenedPictureBase64() {
         engine::log("FeedBack: the report picture could not be read; the report goes without it");
         return {};
     }
-    return base64_encode(bytes->data(), static_cast<unsigned int>(bytes->size()));
+    return Base64Text::encode(bytes->data(), static_cast<unsigned int>(bytes->size()));
 }
 
 void FeedBack::postReport(const std::string& xml) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HomeMessage.h"
 #include "Script.h"
 #include "engine/base/Geometry.h"
 
@@ -16,9 +17,7 @@ class HeadlessDriver;
 
 namespace headless {
 
-/// The message the Java side sends to bring the game back to its title.
-inline constexpr const char* kHomeMessage =
-    R"({"calling_method_name":"ChangeLabelSelector","calling_method_params":{}})";
+using app::kHomeMessage;
 
 /// What the runner needs from the game beyond the engine. Each hook may be empty.
 struct GameHooks {

@@ -1,6 +1,5 @@
 #include "StateLine.h"
 
-#include <cxxabi.h>
 #include <jansson.h>
 
 #include <charconv>
@@ -8,12 +7,11 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
-#include <string_view>
-#include <typeinfo>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/director/NodeNames.h"
 #include "engine/director/Transition.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
@@ -132,7 +130,7 @@ json_t* childrenJson(const engine::Node& node) {
 json_t* nodeJson(const engine::Node& node) {
     json_t* j = json_object();
     set(j, "kind", str(node.kind()));
-    const std::string cls = className(node);
+    const std::string cls = engine::nodeClassName(node);
     if (cls != node.kind()) set(j, "class", str(cls));
     set(j, "tag", json_integer(node.tag()));
     const std::string picture = node.pictureName();
@@ -203,38 +201,13 @@ json_t* defaultsValue(const engine::DefaultsEntry& e) {
 
 }  // namespace
 
-std::string className(const engine::Node& node) {
-    const char* mangled = typeid(node).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    // The engine's namespace and file-local classes (tests) read better without their prefix.
-    for (std::string_view prefix : {std::string_view("engine::"), std::string_view("(anonymous namespace)::")}) {
-        if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
-    }
-    return name;
-}
-
-std::string mainLayerClass(const engine::Scene* scene) {
-    if (!scene) return {};
-    if (auto* transition = dynamic_cast<const engine::TransitionScene*>(scene)) {
-        return transition->inScene() ? mainLayerClass(transition->inScene()) : className(*scene);
-    }
-    for (const engine::Node* child : scene->children()) {
-        if (dynamic_cast<const engine::Layer*>(child)) return className(*child);
-    }
-    if (!scene->children().empty() && scene->children().front()) return className(*scene->children().front());
-    return className(*scene);
-}
-
 std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs) {
     engine::ServiceSnapshot snap = driver.takeSnapshot();
     engine::Scene* scene = driver.runningScene();
     Json root(json_object());
     json_t* r = root.get();
 
-    set(r, "scene", scene ? str(mainLayerClass(scene)) : json_null());
+    set(r, "scene", scene ? str(engine::mainLayerClassName(scene)) : json_null());
     auto* transition = dynamic_cast<engine::TransitionScene*>(scene);
     set(r, "transition", transition ? str(transition->kind()) : json_null());
     set(r, "depth", json_integer(static_cast<json_int_t>(driver.director().sceneStackDepth())));

@@ -5,8 +5,6 @@
 
 namespace engine {
 class HeadlessDriver;
-class Node;
-class Scene;
 }  // namespace engine
 
 namespace headless {
@@ -27,12 +25,5 @@ std::string stateLine(engine::HeadlessDriver& driver, const StateInputs& inputs)
 /// The text as it shows in a state line: valid UTF-8 as it is, every other byte (and NUL) as
 /// the four characters \xNN.
 std::string visibleText(const std::string& text);
-
-/// The C++ class of a node, without the engine's namespace ("MainScreen", "Sprite").
-std::string className(const engine::Node& node);
-
-/// The class of the scene's main layer: the first layer among its children (through a
-/// transition to the scene coming in); "" when there is no scene.
-std::string mainLayerClass(const engine::Scene* scene);
 
 }  // namespace headless

@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <system_error>
 
+#include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 
 namespace engine {
 
@@ -92,7 +95,19 @@ bool writeAll(int fd, const void* data, size_t size) {
 }  // namespace
 
 FileUtils& FileUtils::instance() {
-    static FileUtils* self = new FileUtils();  // never destroyed
+    static FileUtils* self = [] {
+        auto* files = new FileUtils();  // never destroyed
+        // A run's files are whole before the next run (a test) starts.
+        onEngineReset([files] {
+            std::vector<std::string> paths;
+            {
+                std::lock_guard<std::mutex> lock(files->writesMutex_);
+                for (const auto& [path, write] : files->backgroundWrites_) paths.push_back(path);
+            }
+            for (const std::string& path : paths) files->waitForWrite(path);
+        });
+        return files;
+    }();
     return *self;
 }
 
@@ -115,12 +130,15 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    return isRegularFile(fullPathForFilename(name));
+    const std::string path = fullPathForFilename(name);
+    waitForWrite(path);
+    return isRegularFile(path);
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
+    waitForWrite(path);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         log("FileUtils: missing asset '%s' (looked in %s)", name.c_str(), assetDir_.c_str());
@@ -155,11 +173,14 @@ std::string FileUtils::writablePathForFilename(const std::string& name) const {
 }
 
 bool FileUtils::isWritableFileExist(const std::string& name) const {
-    return isRegularFile(writablePathForFilename(name));
+    const std::string path = writablePathForFilename(name);
+    waitForWrite(path);
+    return isRegularFile(path);
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::readWritableFile(const std::string& name) const {
     std::string path = writablePathForFilename(name);
+    waitForWrite(path);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;  // not written yet
     std::string why;
@@ -171,22 +192,98 @@ std::optional<std::vector<uint8_t>> FileUtils::readWritableFile(const std::strin
 bool FileUtils::writeWritableFile(const std::string& name, const void* data, size_t size) const {
     std::string path = writablePathForFilename(name);
     if (path.empty()) return false;
+    waitForWrite(path);
+    noteWrite(path);
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    return writeFileAtomically(path, data, size);
+    if (!writeFileAtomically(path, data, size)) return false;
+    if (writtenObserver_) writtenObserver_(path);
+    return true;
 }
 
 bool FileUtils::removeWritableFile(const std::string& name) const {
     std::string path = writablePathForFilename(name);
     if (path.empty()) return false;
-    return ::unlink(path.c_str()) == 0;
+    waitForWrite(path);
+    noteWrite(path);
+    if (::unlink(path.c_str()) != 0) return false;
+    if (writtenObserver_) writtenObserver_(path);
+    return true;
+}
+
+void FileUtils::writeWritableFileInBackground(const std::string& name, BytesMaker make) const {
+    const std::string path = writablePathForFilename(name);
+    if (path.empty() || !make) return;
+    waitForWrite(path);
+    noteWrite(path);
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    auto write = [path, make = std::move(make)] {
+        std::string error;
+        const std::optional<std::vector<uint8_t>> bytes = make(error);
+        if (!bytes) return "cannot make " + path + ": " + error;
+        if (!writeFileAtomically(path, bytes->data(), bytes->size(), &error)) return error;
+        return std::string();
+    };
+    if (!kHaveThreads) {  // no thread to give it to: written now
+        const std::string failure = write();
+        if (!failure.empty()) log("FileUtils: %s", failure.c_str());
+        else if (writtenObserver_) writtenObserver_(path);
+        return;
+    }
+    std::shared_future<std::string> written = std::async(std::launch::async, std::move(write)).share();
+    std::lock_guard<std::mutex> lock(writesMutex_);
+    backgroundWrites_[path] = std::move(written);
+}
+
+void FileUtils::waitForWrite(const std::string& path) const {
+    std::shared_future<std::string> write;
+    {
+        std::lock_guard<std::mutex> lock(writesMutex_);
+        auto it = backgroundWrites_.find(path);
+        if (it == backgroundWrites_.end()) return;
+        write = it->second;
+        backgroundWrites_.erase(it);
+    }
+    if (const std::string& failure = write.get(); !failure.empty()) log("FileUtils: %s", failure.c_str());
+    else if (writtenObserver_) writtenObserver_(path);
+}
+
+void FileUtils::finishBackgroundWrites() const {
+    std::vector<std::string> done;
+    {
+        std::lock_guard<std::mutex> lock(writesMutex_);
+        for (const auto& [path, write] : backgroundWrites_)
+            if (write.wait_for(std::chrono::seconds(0)) == std::future_status::ready) done.push_back(path);
+    }
+    for (const std::string& path : done) waitForWrite(path);
+}
+
+void FileUtils::noteWrite(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(writesMutex_);
+    ++writeCounts_[path];
+}
+
+uint64_t FileUtils::writesOf(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(writesMutex_);
+    auto it = writeCounts_.find(path);
+    return it == writeCounts_.end() ? 0 : it->second;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
+    instance().waitForWrite(path);
+    instance().noteWrite(path);
+    std::string error;
+    const bool ok = writeFileAtomically(path, data, size, &error);
+    if (!ok) log("FileUtils: %s", error.c_str());
+    return ok;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
     const std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
@@ -201,7 +298,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     }
     if (!ok) {
         ::unlink(tmp.c_str());
-        log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(err));
+        if (error) *error = "cannot write " + path + ": " + std::strerror(err);
         return false;
     }
     // Make the rename itself durable.

@@ -2,8 +2,13 @@
 // Files by bare name: the read-only asset directory and the game's writable directory.
 
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -58,10 +63,33 @@ public:
         return writeWritableFile(name, text.data(), text.size());
     }
     bool removeWritableFile(const std::string& name) const;
+    /// Told, on the engine's thread, the full path of each file writeWritableFile or a background
+    /// write wrote or removeWritableFile removed (a platform whose writable folder lives in memory
+    /// saves what must outlive the page). Null: nobody. Configuration, like the directories.
+    using WrittenObserver = std::function<void(const std::string& fullPath)>;
+    void setWrittenObserver(WrittenObserver observer) { writtenObserver_ = std::move(observer); }
+
+    /// Makes a file's bytes: an encoder run off the engine's thread. Nothing, with the reason
+    /// in error, when it fails.
+    using BytesMaker = std::function<std::optional<std::vector<uint8_t>>(std::string& error)>;
+    /// Writes a file of the writable directory on a thread of its own: the bytes made there,
+    /// then written atomically as writeWritableFile does. Until it is done, reading, writing or
+    /// removing that file through FileUtils waits for it, and so does an engine reset. A
+    /// failure is logged on the engine's thread, by finishBackgroundWrites or by whoever waits.
+    void writeWritableFileInBackground(const std::string& name, BytesMaker make) const;
+    /// Logs what the background writes done since the last call failed on (the director calls
+    /// it once a frame).
+    void finishBackgroundWrites() const;
+    /// How many writes of the file at this full path FileUtils has started: whoever keeps
+    /// something of a file can tell whether it was written again since.
+    uint64_t writesOf(const std::string& path) const;
 
     /// Writes path + ".tmp", flushes it to disk, then renames it over path (and syncs the
-    /// directory), so a crash or a failed write never leaves a half-written file behind.
+    /// directory), so a crash or a failed write never leaves a half-written file behind. A
+    /// background write of the same file is waited for first.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    /// The same on any thread, with nothing logged and nothing waited for: the reason in *error.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error);
     /// The whole regular file at a full path; nothing when it is not a regular file, is larger
     /// than maxBytes or cannot be read, with the reason in *error (nothing is logged here).
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path, std::string* error = nullptr,
@@ -69,8 +97,16 @@ public:
 
 private:
     FileUtils();
+    /// Waits for a background write of that full path, logging its failure.
+    void waitForWrite(const std::string& path) const;
+    void noteWrite(const std::string& path) const;
+
     std::string assetDir_;
     std::string writableDir_;
+    WrittenObserver writtenObserver_;
+    mutable std::mutex writesMutex_;
+    mutable std::map<std::string, std::shared_future<std::string>> backgroundWrites_;  // the failure, or ""
+    mutable std::map<std::string, uint64_t> writeCounts_;
 };
 
 }  // namespace engine

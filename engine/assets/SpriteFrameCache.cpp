@@ -79,6 +79,14 @@ std::string siblingPath(const std::string& plistName, const std::string& file) {
     return dir.empty() ? file : (dir / file).string();
 }
 
+/// The picture a sheet names in its metadata, else the sheet's own name with ".png".
+std::string pictureOf(const std::string& plistName, Dictionary& sheet) {
+    Dictionary* meta = sheet.dictionaryForKey("metadata");
+    const std::string named = meta ? meta->stringForKey("textureFileName", meta->stringForKey("realTextureFileName")) : "";
+    if (!named.empty()) return siblingPath(plistName, named);
+    return std::filesystem::path(plistName).replace_extension(".png").string();
+}
+
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() {
@@ -94,6 +102,13 @@ SpriteFrameCache::SpriteFrameCache() = default;
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return loadSheet(plistName, nullptr);
+}
+
+void SpriteFrameCache::prefetchSheet(const std::string& plistName, const Ref* owner) {
+    if (loadedSheets_.count(plistName)) return;
+    Dictionary* sheet = PropertyList::dictionaryFromFile(plistName);
+    if (!sheet) return;  // logged; the load says it again
+    TextureCache::instance().prefetch(pictureOf(plistName, *sheet), owner);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, const std::string& textureFileName) {
@@ -117,19 +132,7 @@ bool SpriteFrameCache::loadSheet(const std::string& plistName, const std::string
         loadedSheets_.insert(plistName);
         return true;
     }
-    std::string pictureName;
-    if (textureFileName) {
-        pictureName = *textureFileName;
-    } else {
-        Dictionary* meta = sheet->dictionaryForKey("metadata");
-        std::string named = meta ? meta->stringForKey("textureFileName", meta->stringForKey("realTextureFileName")) : "";
-        if (!named.empty()) {
-            pictureName = siblingPath(plistName, named);
-        } else {
-            std::filesystem::path p(plistName);
-            pictureName = p.replace_extension(".png").string();
-        }
-    }
+    const std::string pictureName = textureFileName ? *textureFileName : pictureOf(plistName, *sheet);
     Texture* texture = TextureCache::instance().addImage(pictureName);
     if (!texture) {
         log("SpriteFrameCache: rejected '%s': its picture '%s' does not load", plistName.c_str(), pictureName.c_str());

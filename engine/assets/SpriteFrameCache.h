@@ -9,6 +9,7 @@
 namespace engine {
 
 class Dictionary;
+class Ref;
 class SpriteFrame;
 class Texture;
 
@@ -28,6 +29,9 @@ public:
     bool addSpriteFramesWithFile(const std::string& plistName);
     /// The same with the picture given.
     bool addSpriteFramesWithFile(const std::string& plistName, const std::string& textureFileName);
+    /// Starts decoding the picture of a sheet that will be loaded soon (TextureCache::prefetch),
+    /// unless the sheet is loaded already.
+    void prefetchSheet(const std::string& plistName, const Ref* owner);
     /// Adds the frames of an already parsed sheet over the texture; returns how many were added.
     /// sheetName is what log lines name (the texture's file name when empty).
     int addSpriteFramesWithDictionary(Dictionary* sheet, Texture* texture, const std::string& sheetName = {});

@@ -5,9 +5,14 @@
 #include <thread>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/Texture.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
+#include "engine/director/DecodingProbe.h"
 #include "engine/director/Transition.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/input/Input.h"
@@ -69,6 +74,8 @@ struct Director::State {
     bool ended = false;
     unsigned long frames = 0;
     float interval = kDefaultInterval;
+    unsigned heldFrames = 0;   // frames in a row not drawn: their pictures were still decoding
+    bool sceneLeft = false;    // a scene was let go this frame: what only it used can go
 
     Scheduler& scheduler = Scheduler::shared();
     ActionManager actionManager;
@@ -87,6 +94,7 @@ struct Director::State {
         RefPtr<Scene> old = stack.back();
         stack.pop_back();
         exitFully(old.get());
+        sceneLeft = true;
     }
 };
 
@@ -143,6 +151,8 @@ void Director::resetState() {
     s.animating = true;
     s.ended = false;
     s.frames = 0;
+    s.heldFrames = 0;
+    s.sceneLeft = false;
     s.interval = kDefaultInterval;
     s.projection = Projection::ThreeD;
 
@@ -406,6 +416,7 @@ void Director::finishTransition() {
     s_->input.touchDispatcher().setDispatchEvents(true);
     if (Scene* in = t->inScene()) in->onEnterTransitionDidFinish();
     t->releaseScenes();
+    s_->sceneLeft = true;
 }
 
 // Running -------------------------------------------------------------------------------------
@@ -444,13 +455,41 @@ void Director::mainLoop(float dt) {
         }
     }
     // (5) draw, in window points; the renderer maps them to the frame
+    Texture::collectAllDecoded();
+    FileUtils::instance().finishBackgroundWrites();
     if (s.renderer) {
-        if (Scene* scene = runningScene()) scene->visit(*s.renderer, AffineTransform::identity());
+        if (Scene* scene = runningScene()) {
+            if (holdsFrame(*scene)) {
+                s.renderer->holdFrame();
+                ++s.heldFrames;
+            } else {
+                s.heldFrames = 0;
+                scene->visit(*s.renderer, AffineTransform::identity());
+            }
+        }
+        s.renderer->prepareTextures(Texture::awaitingUpload());
     }
     // (6)
     AutoreleasePool::current().drain();
+    if (s.sceneLeft) {
+        // The scene that left is gone now: its pictures go too, not at the next scene's purge.
+        s.sceneLeft = false;
+        SpriteFrameCache::instance().removeUnusedSpriteFrames();
+        TextureCache::instance().removeUnusedTextures();
+        SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    }
     ++s.frames;
 }
+
+bool Director::holdsFrame(Scene& scene) const {
+    // A frame that would draw a picture still being decoded is not drawn, when the renderer can
+    // show its last one again: the screen waits a frame or two, the game does not.
+    const State& s = *s_;
+    return Texture::decodingTextures() > 0 && s.heldFrames < kMostHeldFrames && s.renderer->canHoldFrame() &&
+           drawsPictureStillDecoding(scene);
+}
+
+bool Director::isHoldingFrame() const { return s_->heldFrames > 0; }
 
 unsigned long Director::frameCount() const { return s_->frames; }
 

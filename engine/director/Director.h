@@ -90,7 +90,12 @@ public:
     bool isAnimating() const;
 
     /// One frame of dt seconds: input, scene change, posted functions, update, draw, pool drain.
+    /// A frame that would draw a picture still being decoded is held instead (the renderer
+    /// shows its last frame again), kMostHeldFrames in a row at most; then it waits for it.
     void mainLoop(float dt);
+    static constexpr unsigned kMostHeldFrames = 30;
+    /// True when the last frame was held.
+    bool isHoldingFrame() const;
     unsigned long frameCount() const;
     /// Seconds per frame the platforms aim for (1/60 s by default).
     float animationInterval() const;
@@ -131,6 +136,7 @@ private:
     void popToRootNow();
     void endNow();
     void startTransition(TransitionScene* transition, bool replacing);
+    bool holdsFrame(Scene& scene) const;
     void finishTransition();
     /// Why the scene (or transition) cannot be entered now, or null when it can.
     const char* refusalOf(const Scene* scene) const;

@@ -1,5 +1,6 @@
 #include "engine/input/View.h"
 
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/input/Accelerometer.h"
@@ -117,6 +118,22 @@ void View::handleTouches(TouchPhase phase, int count, const int ids[], const flo
         case TouchPhase::Ended: handleTouchesEnd(count, ids, xs, ys); break;
         case TouchPhase::Cancelled: handleTouchesCancel(count, ids, xs, ys); break;
     }
+}
+
+void View::handleTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers) {
+    if (fingers.empty()) return;
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const auto& [id, p] : fingers) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            log("View: touch of finger %d refused: not a finite point", id);
+            return;
+        }
+        ids.push_back(id);
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+    }
+    handleTouches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
 }
 
 void View::handleBackKey() {

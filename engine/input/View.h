@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -71,6 +72,9 @@ public:
     void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
     /// One of the four above, by phase.
     void handleTouches(TouchPhase phase, int count, const int ids[], const float xs[], const float ys[]);
+    /// The same for fingers as (id, point) pairs; none does nothing, and an event with a point
+    /// that is not finite is refused whole (logged).
+    void handleTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers);
     void handleBackKey();
     /// Acceleration in g along x, y and z; timestamp in seconds.
     void handleAcceleration(double x, double y, double z, double timestamp);

@@ -318,8 +318,12 @@ Vec2 ParticleSystem::emitterOrigin() const {
 
 void ParticleSystem::initParticle(Particle& p) {
     p.timeToLive = std::max(0.0f, finiteOr(life_ + lifeVar_ * randomMinus1To1(), 0));
-    p.pos = Vec2(sourcePosition_.x + posVar_.x * randomMinus1To1(),
-                 sourcePosition_.y + posVar_.y * randomMinus1To1());
+    // One draw a statement: the order of a call's arguments is the compiler's choice, and the
+    // same seed must make the same particles whichever compiler built the engine (GCC's order,
+    // y first, is the one the native pictures were made with).
+    const float dy = randomMinus1To1();
+    const float dx = randomMinus1To1();
+    p.pos = Vec2(sourcePosition_.x + posVar_.x * dx, sourcePosition_.y + posVar_.y * dy);
     const float ttl = p.timeToLive;
     auto perSecond = [ttl](float change) { return ttl > 0 ? change / ttl : 0.0f; };
 

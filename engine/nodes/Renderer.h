@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/assets/Image.h"
 #include "engine/base/Geometry.h"
@@ -55,6 +56,17 @@ public:
 
     /// The drawing surface was re-created: every texture is uploaded again on its next draw.
     virtual void reloadTextures() {}
+
+    /// True when the frame shown last can be shown again in place of a new one (the renderer
+    /// keeps its frame between frames).
+    virtual bool canHoldFrame() const { return false; }
+    /// Inside a frame bracket, before anything is drawn: this frame draws nothing and the last
+    /// one shows again (a frame whose pictures are still being decoded, where it can).
+    virtual void holdFrame() {}
+    /// Uploads some of these textures (pixels in memory, no copy here yet) ahead of their first
+    /// draw, as much as one frame's share allows, so that a new scene's pictures go up over the
+    /// frames before it shows rather than all in its first.
+    virtual void prepareTextures(const std::vector<Texture*>& textures) {}
 };
 
 /// A picture of its own that nodes can be drawn into (what a render texture draws in).

@@ -1,18 +1,16 @@
 #include "engine/services/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "engine/base/EngineReset.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scheduler.h"
+#ifdef SPLASHKIN_HTTP_CURL
+#include "engine/services/CurlTransport.h"
+#endif
 
 namespace engine {
 
@@ -46,130 +44,16 @@ HttpResponse* HttpResponse::create(HttpRequest* request) {
 
 HttpResponse::~HttpResponse() = default;
 
-// The worker ---------------------------------------------------------------------------------------
+// The client ---------------------------------------------------------------------------------------
 
-namespace {
-
-/// The plain data of one transfer: all the worker ever sees of a request.
-struct Job {
-    unsigned long id = 0;
-    unsigned long generation = 0;
-    std::string url;
-    HttpMethod method = HttpMethod::Get;
-    std::vector<std::string> headers;
-    std::string body;
-    HttpLimits limits;
-};
-
-struct Outcome {
-    long code = 0;
-    bool ok = false;
-    std::string body;
-    std::string error;
-};
-
-struct Transfer {
-    std::string body;
-    size_t limit = 0;
-    bool tooLarge = false;
-    const std::atomic<unsigned long>* generation = nullptr;
-    unsigned long startedIn = 0;
-};
-
-size_t writeBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    if (t->body.size() + n > t->limit) {
-        t->tooLarge = true;
-        return 0;  // ends the transfer with a write error
-    }
-    t->body.append(data, n);
-    return n;
-}
-
-/// Ends a transfer whose engine was reset meanwhile: nobody waits for it any more.
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    return t->generation->load() != t->startedIn ? 1 : 0;
-}
-
-Outcome perform(const Job& job, const std::atomic<unsigned long>& generation) {
-    Outcome out;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        out.error = "the HTTP library could not start a transfer";
-        return out;
-    }
-    Transfer transfer;
-    transfer.limit = job.limits.maxResponseBytes;
-    transfer.generation = &generation;
-    transfer.startedIn = job.generation;
-    char errorText[CURL_ERROR_SIZE] = {0};
-
-    curl_slist* headers = nullptr;
-    for (const std::string& h : job.headers) headers = curl_slist_append(headers, h.c_str());
-    // The body goes at once: no "Expect: 100-continue" round trip for larger bodies.
-    headers = curl_slist_append(headers, "Expect:");
-
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.limits.transferTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxResponseBytes));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    switch (job.method) {
-        case HttpMethod::Get: curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L); break;
-        case HttpMethod::Post:
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
-            break;
-        case HttpMethod::Put:
-        case HttpMethod::Delete:
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, httpMethodName(job.method));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
-            break;
-    }
-
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.code);
-    if (result == CURLE_OK) {
-        out.ok = out.code == 200;
-        out.body = std::move(transfer.body);
-        if (!out.ok) out.error = "the server answered with status " + std::to_string(out.code);
-    } else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-        out.error = "the reply body is larger than " + std::to_string(job.limits.maxResponseBytes) + " bytes";
-    } else {
-        out.error = curl_easy_strerror(result);
-        if (errorText[0]) out.error += std::string(": ") + errorText;
-    }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return out;
-}
-
-}  // namespace
-
-struct HttpClient::Worker {
-    mutable std::mutex mutex;  // guards everything below but `generation`
-    std::condition_variable wake;
-    std::deque<Job> queue;
-    bool stopping = false;
-    std::thread thread;
+struct HttpClient::State {
+    mutable std::mutex mutex;  // guards everything but the transport's own work
+    std::unique_ptr<HttpTransport> transport;
+    // Bumped by a reset or a new transport: completions of an older generation are dropped.
     std::atomic<unsigned long> generation{1};
     HttpLimits limits;
     unsigned long nextId = 1;
-    // Engine thread only: the requests waiting for their completion, and what was sent.
+    // The requests waiting for their completion, and what was sent (engine thread only).
     std::map<unsigned long, RefPtr<HttpRequest>> waiting;
     std::vector<SentHttpRequest> sent;
 };
@@ -179,39 +63,22 @@ HttpClient& HttpClient::instance() {
     return client;
 }
 
-HttpClient::HttpClient() : worker_(std::make_unique<Worker>()) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+HttpClient::HttpClient() : s_(std::make_unique<State>()) {
+#ifdef SPLASHKIN_HTTP_CURL
+    s_->transport = makeCurlTransport();
+#endif
     onEngineReset([this] { reset(); });
-    worker_->thread = std::thread([this] {
-        Worker& w = *worker_;
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock<std::mutex> lock(w.mutex);
-                w.wake.wait(lock, [&] { return w.stopping || !w.queue.empty(); });
-                if (w.stopping) return;
-                job = std::move(w.queue.front());
-                w.queue.pop_front();
-            }
-            if (job.generation != w.generation.load()) continue;  // the engine was reset meanwhile
-            Outcome out = perform(job, w.generation);
-            Director::instance().scheduler().performInMainThread(
-                [this, id = job.id, gen = job.generation, out = std::move(out)]() mutable {
-                    deliver(id, gen, out.code, out.ok, std::move(out.body), std::move(out.error));
-                });
-        }
-    });
 }
 
 HttpClient::~HttpClient() {
+    s_->generation.fetch_add(1);
+    // The transport's worker, if any, stops before the state it reports to goes.
+    std::unique_ptr<HttpTransport> transport;
     {
-        std::lock_guard<std::mutex> lock(worker_->mutex);
-        worker_->stopping = true;
-        worker_->queue.clear();
+        std::lock_guard<std::mutex> lock(s_->mutex);
+        transport = std::move(s_->transport);
     }
-    worker_->generation.fetch_add(1);  // a transfer in progress ends at its next progress call
-    worker_->wake.notify_all();
-    if (worker_->thread.joinable()) worker_->thread.join();
+    transport.reset();
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -219,43 +86,55 @@ void HttpClient::send(HttpRequest* request) {
         log("HttpClient: no request to send");
         return;
     }
-    Worker& w = *worker_;
-    Job job;
-    job.url = request->url();
-    job.method = request->method();
-    job.headers = request->headers();
-    job.body = request->requestData();
+    State& s = *s_;
+    HttpTransfer transfer;
+    transfer.url = request->url();
+    transfer.method = request->method();
+    transfer.headers = request->headers();
+    transfer.body = request->requestData();
     // A record for the headless runner's state line; a long run keeps only the latest ones.
-    if (w.sent.size() >= kSentKept) w.sent.erase(w.sent.begin());
-    w.sent.push_back({job.url, httpMethodName(job.method), job.headers, job.body});
+    if (s.sent.size() >= kSentKept) s.sent.erase(s.sent.begin());
+    s.sent.push_back({transfer.url, httpMethodName(transfer.method), transfer.headers, transfer.body});
+    unsigned long id = 0, generation = 0;
+    HttpTransport* transport = nullptr;
     {
-        std::lock_guard<std::mutex> lock(w.mutex);
-        job.id = w.nextId++;
-        job.generation = w.generation.load();
-        job.limits = w.limits;
-        w.waiting.emplace(job.id, RefPtr<HttpRequest>(request));
-        w.queue.push_back(std::move(job));
+        std::lock_guard<std::mutex> lock(s.mutex);
+        id = s.nextId++;
+        generation = s.generation.load();
+        transfer.limits = s.limits;
+        s.waiting.emplace(id, RefPtr<HttpRequest>(request));
+        transport = s.transport.get();
     }
-    w.wake.notify_one();
+    auto done = [this, id, generation](HttpOutcome outcome) {
+        Director::instance().scheduler().performInMainThread(
+            [this, id, generation, outcome = std::move(outcome)]() mutable { deliver(id, generation, std::move(outcome)); });
+    };
+    if (!transport) {
+        done(HttpOutcome{false, 0, {}, "no HTTP transport on this platform"});
+        return;
+    }
+    transport->start(std::move(transfer), std::move(done));
 }
 
-void HttpClient::deliver(unsigned long id, unsigned long generation, long code, bool ok, std::string body,
-                         std::string error) {
-    Worker& w = *worker_;
-    if (generation != w.generation.load()) return;
+void HttpClient::deliver(unsigned long id, unsigned long generation, HttpOutcome outcome) {
+    State& s = *s_;
+    if (generation != s.generation.load()) return;
     RefPtr<HttpRequest> request;
     {
-        std::lock_guard<std::mutex> lock(w.mutex);
-        auto it = w.waiting.find(id);
-        if (it == w.waiting.end()) return;
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto it = s.waiting.find(id);
+        if (it == s.waiting.end()) return;
         request = std::move(it->second);
-        w.waiting.erase(it);
+        s.waiting.erase(it);
     }
+    // Only a whole reply with status 200 is a success.
+    const bool ok = outcome.replied && outcome.code == 200;
+    if (outcome.replied && !ok) outcome.error = "the server answered with status " + std::to_string(outcome.code);
     HttpResponse* response = HttpResponse::create(request.get());
-    response->setResponseCode(code);
+    response->setResponseCode(outcome.code);
     response->setSucceed(ok);
-    response->setResponseData(std::move(body));
-    response->setErrorBuffer(std::move(error));
+    if (outcome.replied) response->setResponseData(std::move(outcome.body));
+    response->setErrorBuffer(ok ? std::string() : std::move(outcome.error));
     if (!ok) log("HttpClient: %s %s failed: %s", httpMethodName(request->method()), request->url().c_str(),
                  response->errorBuffer().c_str());
     if (Ref* target = request->target(); target && request->selector()) (target->*(request->selector()))(this, response);
@@ -263,33 +142,59 @@ void HttpClient::deliver(unsigned long id, unsigned long generation, long code, 
     request->setResponseCallback(nullptr, nullptr);
 }
 
+void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
+    State& s = *s_;
+    std::unique_ptr<HttpTransport> old;
+    unsigned long generation = 0;
+    std::vector<unsigned long> stranded;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        old = std::move(s.transport);
+        s.transport = std::move(transport);
+        generation = s.generation.fetch_add(1) + 1;
+        for (const auto& entry : s.waiting) stranded.push_back(entry.first);
+    }
+    if (old) old->abandonAll();
+    old.reset();
+    // Whatever the old transport carried still gets its one completion, as a failure.
+    for (unsigned long id : stranded)
+        Director::instance().scheduler().performInMainThread([this, id, generation] {
+            deliver(id, generation, HttpOutcome{false, 0, {}, "the HTTP transport was replaced during the transfer"});
+        });
+}
+
+bool HttpClient::hasTransport() const {
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    return s_->transport != nullptr;
+}
+
 size_t HttpClient::pendingCount() const {
-    std::lock_guard<std::mutex> lock(worker_->mutex);
-    return worker_->waiting.size();
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    return s_->waiting.size();
 }
 
 HttpLimits HttpClient::limits() const {
-    std::lock_guard<std::mutex> lock(worker_->mutex);
-    return worker_->limits;
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    return s_->limits;
 }
 
 void HttpClient::setLimits(const HttpLimits& limits) {
-    std::lock_guard<std::mutex> lock(worker_->mutex);
-    worker_->limits = limits;
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    s_->limits = limits;
 }
 
-std::vector<SentHttpRequest> HttpClient::sentRequests() const { return worker_->sent; }
+std::vector<SentHttpRequest> HttpClient::sentRequests() const { return s_->sent; }
 
 void HttpClient::reset() {
-    Worker& w = *worker_;
+    State& s = *s_;
     std::map<unsigned long, RefPtr<HttpRequest>> dropped;
     {
-        std::lock_guard<std::mutex> lock(w.mutex);
-        w.generation.fetch_add(1);
-        w.queue.clear();
-        dropped.swap(w.waiting);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.generation.fetch_add(1);
+        if (s.transport) s.transport->abandonAll();
+        dropped.swap(s.waiting);
     }
-    w.sent.clear();
+    s.sent.clear();
     // The requests (and the targets they hold) go outside the lock: a target's destructor may
     // reach the client again.
     dropped.clear();

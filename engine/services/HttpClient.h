@@ -1,6 +1,6 @@
 #pragma once
-// The asynchronous HTTP client: requests are handed to one worker thread that performs them with
-// libcurl, and each completion is delivered back on the engine's thread.
+// The asynchronous HTTP client: requests are handed to the platform's transport (libcurl on a
+// worker thread, or the browser's fetch), and each completion is delivered on the engine's thread.
 
 #include <cstddef>
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/services/HttpTransport.h"
 
 namespace engine {
 
@@ -20,9 +21,6 @@ template <class T>
 constexpr HttpSelector httpSelector(void (T::*m)(HttpClient*, HttpResponse*)) {
     return static_cast<HttpSelector>(m);
 }
-
-enum class HttpMethod { Get, Post, Put, Delete };
-const char* httpMethodName(HttpMethod method);
 
 /// What to send and whom to tell. The request retains its completion target until the
 /// completion has been delivered, so the target outlives the transfer.
@@ -94,16 +92,10 @@ struct SentHttpRequest {
     std::string body;
 };
 
-/// Limits of every transfer. Time-outs are finite so that a silent server always ends in a reply.
-struct HttpLimits {
-    long connectTimeoutMs = 10000;      ///< to open the connection
-    long transferTimeoutMs = 30000;     ///< for the whole transfer, connection included
-    size_t maxResponseBytes = 1 << 20;  ///< a longer reply body fails the transfer
-};
-
 /// One shared client (HttpClient::instance()). send() and the completions run on the engine's
-/// thread; the worker only sees copies of the request's plain data. https URLs are verified
-/// against the system's certificates (peer and host name); only http and https are spoken.
+/// thread; the transport only sees copies of the request's plain data. Natively that is libcurl
+/// (https verified against the system's certificates, peer and host name; only http and https);
+/// a platform without libcurl installs its own transport at start-up.
 class HttpClient {
 public:
     static HttpClient& instance();
@@ -123,18 +115,22 @@ public:
     std::vector<SentHttpRequest> sentRequests() const;
     static constexpr size_t kSentKept = 32;
 
+    /// Replaces the transport (null: none, every request then fails in its completion). Transfers
+    /// under way on the old one are abandoned and complete as failed.
+    void setTransport(std::unique_ptr<HttpTransport> transport);
+    bool hasTransport() const;
+
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
 private:
     HttpClient();
-    struct Worker;
-    void deliver(unsigned long id, unsigned long generation, long code, bool ok, std::string body,
-                 std::string error);
+    struct State;
+    void deliver(unsigned long id, unsigned long generation, HttpOutcome outcome);
     void reset();
 
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<State> s_;
 };
 
 }  // namespace engine

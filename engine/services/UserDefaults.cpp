@@ -1,8 +1,12 @@
 #include "engine/services/UserDefaults.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <type_traits>
 
 #include <pugixml.hpp>
 
@@ -47,20 +51,48 @@ bool typeFromName(const std::string& name, DefaultsType& out) {
     return false;
 }
 
+// Some standard libraries (the web build's libc++) have from_chars and to_chars for integers
+// only; there the C library reads and prints reals instead, as strictly: no spaces, no '+', no
+// hexadecimal, nothing out of range.
+#if defined(__cpp_lib_to_chars)
+constexpr bool kRealCharconv = true;
+#else
+constexpr bool kRealCharconv = false;
+#endif
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     const char* first = text.data();
     const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
+    if constexpr (std::is_floating_point_v<T> && !kRealCharconv) {
+        if (text.empty() || text.find_first_of(" \t\n\r\f\v+xXpP") != std::string::npos) return false;
+        errno = 0;
+        char* end = nullptr;
+        const T value = std::is_same_v<T, float> ? T(std::strtof(first, &end)) : T(std::strtod(first, &end));
+        if (end != last || errno == ERANGE) return false;
+        out = value;
+        return true;
+    } else {
+        auto [ptr, ec] = std::from_chars(first, last, out);
+        return ec == std::errc() && ptr == last;
+    }
 }
 
 /// The shortest text that reads back as the same value.
 template <class T>
 std::string shortestText(T value) {
     char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
+    if constexpr (std::is_floating_point_v<T> && !kRealCharconv) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(buffer, sizeof buffer, "%.*g", digits, double(value));
+            T back{};
+            if (parseNumber(buffer, back) && back == value) break;
+        }
+        return buffer;
+    } else {
+        auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "assets_fixture.h"
 
@@ -143,6 +146,60 @@ TEST_F(AssetsFilesTest, FailedWriteKeepsTheOldContents) {
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(std::string(data->begin(), data->end()), "old contents");
     EXPECT_TRUE(std::filesystem::is_directory(files.writablePath() + "defaults.xml.tmp")) << "not deleted";
+}
+
+TEST_F(AssetsFilesTest, AFileWrittenInTheBackgroundIsWaitedForByWhateverReadsIt) {
+    auto& files = FileUtils::instance();
+    // The bytes are made slowly on the writer's thread; the reads below must still see them whole.
+    std::atomic<bool> made{false};
+    auto slowly = [&made](std::string text) {
+        return [&made, text](std::string&) -> std::optional<std::vector<uint8_t>> {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            made = true;
+            return std::vector<uint8_t>(text.begin(), text.end());
+        };
+    };
+    const std::string path = files.writablePathForFilename("capture.png");
+    const uint64_t writes = files.writesOf(path);
+    files.writeWritableFileInBackground("capture.png", slowly("first"));
+    EXPECT_EQ(files.writesOf(path), writes + 1);
+    auto data = files.readWritableFile("capture.png");
+    EXPECT_TRUE(made);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), "first");
+
+    made = false;
+    files.writeWritableFileInBackground("capture.png", slowly("second"));
+    EXPECT_TRUE(files.isWritableFileExist("capture.png"));
+    EXPECT_TRUE(made) << "asking whether it is there waits too";
+    made = false;
+    files.writeWritableFileInBackground("capture.png", slowly("third"));
+    ASSERT_TRUE(files.writeWritableFile("capture.png", std::string("fourth")));
+    EXPECT_TRUE(made) << "a second write waits for the first";
+    data = files.getFileData(path);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), "fourth");
+
+    // A failure is told on the engine's thread once it is known, and the old file stays.
+    std::filesystem::create_directory(files.writablePath() + "capture.png.tmp");
+    logs_.clear();
+    files.writeWritableFileInBackground("capture.png", slowly("lost"));
+    for (int i = 0; i < 200 && logs_.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        files.finishBackgroundWrites();
+    }
+    EXPECT_TRUE(logContains("capture.png"));
+    data = files.readWritableFile("capture.png");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->begin(), data->end()), "fourth");
+    files.writeWritableFileInBackground("late.png", [](std::string& error) -> std::optional<std::vector<uint8_t>> {
+        error = "no picture";
+        return std::nullopt;
+    });
+    logs_.clear();
+    engine::Director::reset();  // waits for it
+    EXPECT_TRUE(logContains("no picture"));
+    EXPECT_FALSE(files.isWritableFileExist("late.png"));
 }
 
 TEST_F(AssetsFilesTest, WritableNamesCannotEscape) {

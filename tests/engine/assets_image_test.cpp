@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+
+#include <SDL.h>
 
 #include "assets_fixture.h"
 #include "engine/assets/Image.h"
@@ -31,6 +34,98 @@ TEST_F(AssetsImageTest, PngDecodesToExactRgba) {
     EXPECT_EQ(image->pixels().size(), 5u * 3u * 4u);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(image->pixelAt(x, y), checker(x, y)) << x << "," << y;
+}
+
+/// A PNG of any colour type, depth and interlacing written through libpng's own writer: the
+/// samples of each pixel as given (1 to 4 of them; palette indices for a palette picture).
+std::string pngOfKind(int w, int h, int colourType, int depth, bool interlaced,
+                      const std::function<std::vector<int>(int, int)>& samples,
+                      const std::vector<png_color>& palette = {}, const std::vector<uint8_t>& paletteAlpha = {}) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out, [](png_structp p, png_bytep d, size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(d), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colourType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (!paletteAlpha.empty()) png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
+    png_write_info(png, info);
+    if (depth < 8) png_set_packing(png);
+    if (depth == 16) png_set_swap(png);  // the rows below are little-endian 16-bit samples
+    const int channels = int(samples(0, 0).size());
+    const int bytesPerSample = depth == 16 ? 2 : 1;
+    std::vector<std::vector<uint8_t>> rows(size_t(h), std::vector<uint8_t>(size_t(w * channels * bytesPerSample)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::vector<int> v = samples(x, y);
+            for (int c = 0; c < channels; ++c) {
+                uint8_t* at = &rows[size_t(y)][size_t((x * channels + c) * bytesPerSample)];
+                at[0] = uint8_t(v[size_t(c)] & 0xFF);
+                if (bytesPerSample == 2) at[1] = uint8_t(v[size_t(c)] >> 8);
+            }
+        }
+    std::vector<png_bytep> pointers;
+    for (auto& r : rows) pointers.push_back(r.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+TEST_F(AssetsImageTest, EveryKindOfPngDecodesToStraightRgba) {
+    const int w = 9, h = 7;  // odd sizes: Adam7 passes of every length, rows that end mid-byte
+    auto v = [](int x, int y) { return (x * 29 + y * 37) % 256; };
+    const std::vector<png_color> palette = {{10, 20, 30}, {200, 100, 50}, {0, 255, 0}, {255, 255, 255}};
+    const std::vector<uint8_t> paletteAlpha = {255, 128, 0};  // the last entry opaque
+    struct Case {
+        const char* name;
+        int colourType, depth;
+        bool interlaced;
+        std::function<std::vector<int>(int, int)> samples;
+        std::function<Color4B(int, int)> want;
+    } cases[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, [&](int x, int y) { return std::vector<int>{v(x, y)}; },
+         [&](int x, int y) { return Color4B{uint8_t(v(x, y)), uint8_t(v(x, y)), uint8_t(v(x, y)), 255}; }},
+        {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, [&](int x, int y) { return std::vector<int>{(x + y) % 2}; },
+         [&](int x, int y) { const uint8_t g = (x + y) % 2 ? 255 : 0; return Color4B{g, g, g, 255}; }},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
+         [&](int x, int y) { return std::vector<int>{v(x, y), 255 - v(x, y)}; },
+         [&](int x, int y) { return Color4B{uint8_t(v(x, y)), uint8_t(v(x, y)), uint8_t(v(x, y)), uint8_t(255 - v(x, y))}; }},
+        {"RGB", PNG_COLOR_TYPE_RGB, 8, false, [&](int x, int y) { return std::vector<int>{v(x, y), x * 20, y * 30}; },
+         [&](int x, int y) { return Color4B{uint8_t(v(x, y)), uint8_t(x * 20), uint8_t(y * 30), 255}; }},
+        {"RGBA interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
+         [&](int x, int y) { return std::vector<int>{v(x, y), x * 20, y * 30, 100 + x}; },
+         [&](int x, int y) { return Color4B{uint8_t(v(x, y)), uint8_t(x * 20), uint8_t(y * 30), uint8_t(100 + x)}; }},
+        {"RGBA 16 bit", PNG_COLOR_TYPE_RGB_ALPHA, 16, false,
+         [&](int x, int y) { return std::vector<int>{v(x, y) * 257, 65535, 0, 128 * 257}; },
+         [&](int x, int y) { return Color4B{uint8_t(v(x, y)), 255, 0, 128}; }},
+        {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false,
+         [&](int x, int y) { return std::vector<int>{(x + y) % 4}; },
+         [&](int x, int y) {
+             const int i = (x + y) % 4;
+             return Color4B{palette[size_t(i)].red, palette[size_t(i)].green, palette[size_t(i)].blue,
+                            uint8_t(i < 3 ? paletteAlpha[size_t(i)] : 255)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool indexed = c.colourType == PNG_COLOR_TYPE_PALETTE;
+        const std::string bytes = pngOfKind(w, h, c.colourType, c.depth, c.interlaced, c.samples,
+                                            indexed ? palette : std::vector<png_color>{},
+                                            indexed ? paletteAlpha : std::vector<uint8_t>{});
+        std::string why;
+        auto image = Image::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &why);
+        ASSERT_TRUE(image.has_value()) << why;
+        ASSERT_EQ(image->width(), w);
+        ASSERT_EQ(image->height(), h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(image->pixelAt(x, y), c.want(x, y)) << x << "," << y;
+        EXPECT_EQ(image->isOpaque(), c.colourType == PNG_COLOR_TYPE_GRAY || c.colourType == PNG_COLOR_TYPE_RGB);
+    }
 }
 
 TEST_F(AssetsImageTest, JpegDecodesApproximately) {

@@ -123,6 +123,23 @@ TEST_F(HeadlessDriverTest, AdvanceRunsOneFramePerSixtiethRoundedUp) {
     EXPECT_NEAR(driver.elapsedSeconds(), driver.framesRun() / 60.0, 1e-9);
 }
 
+TEST_F(HeadlessDriverTest, EveryFrameIsTimedForWhoeverWatches) {
+    start();
+    std::vector<HeadlessDriver::FrameTime> times;
+    driver.setFrameObserver([&times](const HeadlessDriver::FrameTime& t) { times.push_back(t); });
+    driver.advance(0.1);
+    driver.tap({160, 240});
+    ASSERT_EQ(times.size(), 8u) << "six frames, and the tap's two";
+    for (const auto& t : times) {
+        EXPECT_GE(t.seconds, 0);
+        EXPECT_GE(t.processorSeconds, 0);
+        EXPECT_LT(t.seconds, 1) << "a frame, not the run";
+    }
+    driver.setFrameObserver(nullptr);
+    driver.frame();
+    EXPECT_EQ(times.size(), 8u);
+}
+
 // A tap at a window point arrives at that point whatever the frame size (the view's scale and
 // crop offset are applied on the way in and undone on the way to the layer).
 class HeadlessFrameSizeTest : public HeadlessDriverTest,

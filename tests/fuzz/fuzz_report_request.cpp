@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(got->email == expected(sent.email), "the address", got->email, sent.email);
     check(got->description == expected(sent.description), "the description", got->description, sent.description);
-    check(got->screenshotBase64 == expected(sent.screenshotBase64), "the picture", got->screenshotBase64,
-          sent.screenshotBase64);
+    check(got->screenshotBase64 == expected(sent.screenshotBase64.text()), "the picture", got->screenshotBase64,
+          sent.screenshotBase64.text());
     check(got->deviceDateTime == expected(sent.deviceDateTime), "the date", got->deviceDateTime,
           sent.deviceDateTime);
     return 0;

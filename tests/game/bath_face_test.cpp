@@ -5,6 +5,7 @@
 
 #include "bath_fixture.h"
 
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Random.h"
 
 namespace {
@@ -86,6 +87,20 @@ TEST_F(BathTest, EveryExpressionComesUpFromTheSeededRandomSource) {
     // Each runs to its last frame, 0.3 s a frame.
     driver.advance(3);
     EXPECT_EQ(bath->faceSprite->pictureName(), expressions[previous - 1].last);
+}
+
+TEST_F(BathTest, EachExpressionsSheetIsDecodedDuringTheFiveSecondsBeforeIt) {
+    openBath();
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    EXPECT_EQ(cache.prefetchedCount(), 1u) << "the first one's, from the start";
+    for (int i = 0; i < 12; ++i) {
+        const int coming = bath->nextExpressionId;
+        driver.advance(5);
+        ASSERT_EQ(bath->expressionId, coming) << "drawn a change ahead";
+        // Its sheet was taken from what was prefetched, and the next one's is on its way: one
+        // prefetch at a time (an unclaimed one would stay beside the next).
+        ASSERT_EQ(cache.prefetchedCount(), 1u) << "change " << i;
+    }
 }
 
 }  // namespace

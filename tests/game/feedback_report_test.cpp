@@ -48,6 +48,22 @@ TEST(Base64, MatchesTheStandardVectorsAndPadsShortGroups) {
     EXPECT_EQ(base64_encode(nullptr, 5), "");
 }
 
+TEST(Base64, LongTextsAreEncodedWholeWhereverTheyEnd) {
+    // Long texts go six bytes a step: every byte value, and every length of a multiple of
+    // three, must come out as the start of the whole text's encoding.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += char(b);
+    const std::string whole =
+        "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4OTo7PD0+P0BBQkNERUZHSElKS0xNTk9QUVJT"
+        "VFVWV1hZWltcXV5fYGFiY2RlZmdoaWprbG1ub3BxcnN0dXZ3eHl6e3x9fn+AgYKDhIWGh4iJiouMjY6PkJGSk5SVlpeYmZqbnJ2en6ChoqOkpaan"
+        "qKmqq6ytrq+wsbKztLW2t7i5uru8vb6/wMHCw8TFxsfIycrLzM3Oz9DR0tPU1dbX2Nna29zd3t/g4eLj5OXm5+jp6uvs7e7v8PHy8/T19vf4+fr7"
+        "/P3+/w==";
+    EXPECT_EQ(encode(all), whole);
+    for (size_t n = 0; n <= 255; n += 3) EXPECT_EQ(encode(all.substr(0, n)), whole.substr(0, n / 3 * 4)) << n;
+    EXPECT_EQ(encode("The quick brown fox jumps over the lazy dog"),
+              "VGhlIHF1aWNrIGJyb3duIGZveCBqdW1wcyBvdmVyIHRoZSBsYXp5IGRvZw==");
+}
+
 /// A local instant made from a calendar date, whatever the machine's time zone.
 int32_t localSeconds(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
@@ -137,6 +153,20 @@ TEST(ReportXml, IsOneWellFormedEnvelopeWithTheValuesInOrderAndEscaped) {
 
     BugReport empty;
     EXPECT_NE(bugReportXml(empty, "n").find("<Description></Description>"), std::string::npos);
+}
+
+TEST(ReportXml, ThePictureGoesInWholeAndATextFromElsewhereIsEscapedWhereItMustBe) {
+    const std::string bytes(3000, '\xfb');
+    BugReport report;
+    report.screenshotBase64 = Base64Text::encode(reinterpret_cast<const unsigned char*>(bytes.data()), 3000);
+    EXPECT_TRUE(report.screenshotBase64.isPlain());
+    EXPECT_NE(bugReportXml(report, "n").find("<ScreenShotBase64>" + encode(bytes) + "</ScreenShotBase64>"),
+              std::string::npos);
+    // A text given as the picture is looked at once: what XML cannot carry as it is, is escaped.
+    report.screenshotBase64 = "QU<J>&D\x01";
+    EXPECT_FALSE(report.screenshotBase64.isPlain());
+    EXPECT_NE(bugReportXml(report, "n").find("<ScreenShotBase64>QU&lt;J&gt;&amp;D</ScreenShotBase64>"),
+              std::string::npos);
 }
 
 class FeedbackSendTest : public feedbacktest::FeedbackGameTest {

@@ -107,7 +107,7 @@ private:
     pid_t pid_ = -1;
     std::string display_;
     std::string error_;
-    Saved saved_[2] = {{"DISPLAY"}, {"SDL_VIDEODRIVER"}};
+    Saved saved_[2] = {{"DISPLAY", false, {}}, {"SDL_VIDEODRIVER", false, {}}};
 };
 
 /// The window's pixels as the X server shows them (not what the renderer kept). Nothing when

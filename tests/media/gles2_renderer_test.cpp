@@ -1,12 +1,15 @@
 // What only the GL ES 2 renderer has: its batches (one draw call per run of a texture and a
 // blend state, small pictures sharing atlas pages), drawing into whatever framebuffer the host
-// has bound, a host with no context, showing its own frame in a window, big triangle batches.
+// has bound, a host that shows (and so empties) its framebuffer, a host with no context, showing
+// its own frame in a window, big triangle batches.
 
 #include <GLES2/gl2.h>
 
 #include <functional>
 #include <vector>
 
+#include "engine/director/Director.h"
+#include "engine/director/ScreenCapture.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/egl/EglOffscreen.h"
@@ -36,6 +39,24 @@ Sprite* placed(Texture* t, float x, float y) {
     s->setPosition(Vec2{x + t->pixelsWide() / 2.0f, y + t->pixelsHigh() / 2.0f});
     return s;
 }
+
+/// A framebuffer of the test's own, bound as a host would bind its own before a frame.
+struct HostFramebuffer {
+    GLuint texture = 0, framebuffer = 0;
+    HostFramebuffer(int width, int height) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    }
+    ~HostFramebuffer() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+};
 
 class Gles2RendererTest : public RenderTest {
 protected:
@@ -257,18 +278,14 @@ TEST(AtlasPackerTest, PlacesDoNotOverlapFreedOnesAreTakenAgainAndEmptyPagesGo) {
 // and the host finds its framebuffer and viewport as it left them.
 TEST_F(Gles2RendererTest, DrawsIntoTheFramebufferTheHostHasBound) {
     useGles2(64, 64);  // for its context
-    GLuint texture = 0, framebuffer = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 100, 80, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const HostFramebuffer hostFramebuffer(100, 80);
+    const GLuint framebuffer = hostFramebuffer.framebuffer;
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     glViewport(3, 4, 50, 60);
 
     Gles2Renderer::Options options;
     options.useView = false;  // one point a pixel
+    options.hostKeepsFrame = true;
     {
         Gles2Renderer host(100, 80, options);
         Scene* scene = Scene::create();
@@ -298,9 +315,34 @@ TEST_F(Gles2RendererTest, DrawsIntoTheFramebufferTheHostHasBound) {
         engine::Director::reset();
         engine::AutoreleasePool::current().drain();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
+}
+
+// A host that shows its framebuffer (a window's, a page's) empties it as it does: the renderer
+// reads nothing back from there, and a capture draws the running scene again instead.
+TEST_F(Gles2RendererTest, AFrameTheHostShowsIsNotReadBackAndTheCaptureDrawsTheSceneAgain) {
+    useGles2(64, 64);  // for its context and the director's view
+    const HostFramebuffer hostFramebuffer(64, 64);
+    {
+        Gles2Renderer host(64, 64, Gles2Renderer::Options{});
+        host.installRenderTargets();
+        Scene* scene = Scene::create();
+        scene->addChild(engine::LayerColor::create(kGreen));  // the whole window
+        engine::Director& director = engine::Director::instance();
+        director.setRenderer(&host);
+        director.runWithScene(scene);
+        director.mainLoop(1 / 60.0f);
+        // What the host does once the frame is drawn: it shows it, and the pixels are gone.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        EXPECT_FALSE(host.captureFrame().has_value());
+        const auto capture = engine::captureScreen();
+        ASSERT_TRUE(capture.has_value());
+        EXPECT_TRUE(regionIs(*capture, 0, 0, 64, 64, kGreen)) << "the scene, not the emptied framebuffer";
+        director.setRenderer(nullptr);
+        engine::Director::reset();
+        engine::AutoreleasePool::current().drain();
+    }
 }
 
 // A host that has made no context current (the Java VM of the logic tests): nothing is drawn,

@@ -1,10 +1,12 @@
 // Headless runs that draw, through each back end: on demand or every frame, screenshots, a
 // re-created surface (a new GL context for the GL ES 2 renderer), the fade transition as drawn,
-// and the title screen's pictures from the asset pack; the back end asked for by environment.
+// and the title screen's pictures from the asset pack; the back end asked for by environment, and
+// the one chosen where there is no GPU.
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/director/Transition.h"
@@ -198,8 +200,10 @@ TEST_F(HeadlessDrawingTest, TheRendererCanBeAskedForByEnvironment) {
         const char* name;
         Backend backend;
     };
+    // A name of no renderer leaves the choice to the run: software where there is no GPU.
+    const Backend automatic = engine::glWouldBeSoftwareRasterizer() ? Backend::Software : Backend::OpenGL;
     for (const Case c : {Case{"software", Backend::Software}, Case{"gles2", Backend::Gles2},
-                         Case{"opengl", Backend::OpenGL}, Case{"vulkan", Backend::OpenGL}}) {
+                         Case{"opengl", Backend::OpenGL}, Case{"vulkan", automatic}}) {
         SCOPED_TRACE(c.name);
         setenv("SPLASHKIN_RENDERER", c.name, 1);
         SceneApp app([] { return colourScene(kRed); });
@@ -214,6 +218,34 @@ TEST_F(HeadlessDrawingTest, TheRendererCanBeAskedForByEnvironment) {
         driver_.stop();
     }
     EXPECT_TRUE(logContains("$SPLASHKIN_RENDERER=\"vulkan\" names no renderer"));
+}
+
+// Where OpenGL would be Mesa's software rasteriser, a headless run draws with SDL's software
+// renderer by itself (it costs half the CPU and memory); OpenGL asked for by name is still had.
+TEST_F(HeadlessDrawingTest, WithoutAGpuTheSoftwareRendererIsChosenUnlessOpenGLIsAskedFor) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    } saved[] = {{"LIBGL_ALWAYS_SOFTWARE", {}}, {"SDL_VIDEODRIVER", {}}, {"SPLASHKIN_RENDERER", {}}};
+    for (Saved& e : saved)
+        if (const char* v = std::getenv(e.name)) e.value = v;
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);  // as on a machine with no GPU, whatever this one has
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SPLASHKIN_RENDERER");
+    EXPECT_TRUE(engine::glWouldBeSoftwareRasterizer());
+    logs_.clear();
+    auto chosen = engine::OffscreenRenderer::create(64, 64);
+    auto asked = engine::OffscreenRenderer::create(64, 64, Backend::OpenGL);
+    for (const Saved& e : saved) {
+        if (e.value) setenv(e.name, e.value->c_str(), 1);
+        else unsetenv(e.name);
+    }
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->backend(), Backend::Software);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->backend(), Backend::OpenGL);
+    EXPECT_EQ(asked->driverName(), "opengl");
+    EXPECT_NE(std::getenv("LP_NUM_THREADS"), nullptr) << "the rasteriser's threads are capped when nothing says";
 }
 
 // Where no GL context can be made (here: a video driver without GL), drawing falls back to

@@ -19,7 +19,7 @@
 #include "engine/nodes/Renderer.h"
 #include "engine/platform/headless/OffscreenFrame.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 
 namespace rendertest {
 
@@ -102,7 +102,7 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         EngineTest::SetUp();
         // Text and render targets are drawn by the back ends a platform installs at start-up.
-        engine::SdlTextRasterizer::installForNodes();
+        engine::FreeTypeTextRasterizer::installForNodes();
         engine::OffscreenCanvas::installForNodes();
         engine::FileUtils::instance().setAssetDirectory(SPLASHKIN_DEFAULT_ASSET_DIR);
         char pattern[] = "/tmp/render-test-XXXXXX";

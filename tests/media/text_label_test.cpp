@@ -12,7 +12,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/MenuItem.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "media/render_support.h"
 
 namespace {
@@ -22,7 +22,7 @@ using engine::Color4B;
 using engine::Image;
 using engine::Label;
 using engine::Size;
-using engine::SdlTextRasterizer;
+using engine::FreeTypeTextRasterizer;
 using engine::TextStyle;
 
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -40,7 +40,7 @@ Image rasterize(const std::string& text, int px = 32, const std::string& font = 
     TextStyle style;
     style.fontName = font;
     style.pixelSize = px;
-    auto img = SdlTextRasterizer::instance().render(text, style);
+    auto img = FreeTypeTextRasterizer::instance().render(text, style);
     EXPECT_TRUE(img.has_value()) << text;
     return img ? *img : Image();
 }
@@ -59,21 +59,21 @@ TEST_F(LabelTest, FontNamesMapToInstalledFreeFonts) {
         {"Marker Felt.ttf", "DejaVuSans.ttf"},  // a named file that is not among the assets
     };
     for (const auto& c : cases) {
-        const std::string path = SdlTextRasterizer::instance().fontFileFor(c.name);
+        const std::string path = FreeTypeTextRasterizer::instance().fontFileFor(c.name);
         EXPECT_EQ(fileNameOf(path), c.file) << c.name;
         EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     }
-    const std::string fallback = SdlTextRasterizer::fallbackFontFile();
+    const std::string fallback = FreeTypeTextRasterizer::fallbackFontFile();
     EXPECT_NE(fileNameOf(fallback).find("VL-"), std::string::npos) << fallback;
 }
 
 // A font that ships as a file wins over the system mapping.
 TEST_F(LabelTest, FontFileAmongTheGamesFilesIsUsedByName) {
-    const std::string mono = std::filesystem::path(SdlTextRasterizer::defaultFontFile()).parent_path() / "DejaVuSansMono.ttf";
+    const std::string mono = std::filesystem::path(FreeTypeTextRasterizer::defaultFontFile()).parent_path() / "DejaVuSansMono.ttf";
     ASSERT_TRUE(std::filesystem::is_regular_file(mono));
     const std::string own = writable_ + "/Typewriter.ttf";
     std::filesystem::copy_file(mono, own);
-    EXPECT_EQ(SdlTextRasterizer::instance().fontFileFor(own), engine::FileUtils::instance().fullPathForFilename(own));
+    EXPECT_EQ(FreeTypeTextRasterizer::instance().fontFileFor(own), engine::FileUtils::instance().fullPathForFilename(own));
     // Monospaced: narrow and wide letters take the same room, unlike in the default font.
     EXPECT_NEAR(Label::create("iiii", own, 20)->contentSize().width,
                 Label::create("WWWW", own, 20)->contentSize().width, 1.5);
@@ -93,7 +93,7 @@ TEST_F(LabelTest, FontFileAmongTheGamesFilesIsUsedByName) {
     std::string escape;
     for (int i = 0; i < 16; ++i) escape += "../";
     escape += mono.substr(1);
-    EXPECT_EQ(fileNameOf(SdlTextRasterizer::instance().fontFileFor(escape)), "DejaVuSans.ttf");
+    EXPECT_EQ(fileNameOf(FreeTypeTextRasterizer::instance().fontFileFor(escape)), "DejaVuSans.ttf");
 }
 
 TEST_F(LabelTest, Utf8DecodingReplacesMalformedBytes) {
@@ -174,20 +174,20 @@ TEST_F(LabelTest, LinesBreakAtNewlinesAndWrapInABox) {
     style.fontName = "Verdana";
     style.pixelSize = 20;
     style.boxWidth = 120;
-    auto wrapped = SdlTextRasterizer::instance().measure(hint, style);
+    auto wrapped = FreeTypeTextRasterizer::instance().measure(hint, style);
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(wrapped->first, 120);
     EXPECT_GE(wrapped->second, 4 * one);
     const std::string japanese =
         "\xE3\x81\x9D\xE3\x82\x8C\xE3\x82\x92\xE5\xBC\xB7\xE8\xAA\xBF\xE3\x81\x97\xE3\x81\x9F\xE3\x82\x8A"
         "\xE3\x80\x81\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88";  // それを強調したり、テキスト
-    auto cjk = SdlTextRasterizer::instance().measure(japanese, style);
+    auto cjk = FreeTypeTextRasterizer::instance().measure(japanese, style);
     ASSERT_TRUE(cjk);
     EXPECT_GE(cjk->second, 2 * one);
 
     // Without wrapping the line stays whole and is cut at the box.
     style.wrap = false;
-    auto cut = SdlTextRasterizer::instance().measure(hint, style);
+    auto cut = FreeTypeTextRasterizer::instance().measure(hint, style);
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->first, 120);
     EXPECT_NEAR(cut->second, one, 1);
@@ -255,7 +255,7 @@ TEST_F(LabelTest, LabelsDrawThroughTheInstalledRasterizer) {
     EXPECT_EQ(std::count_if(logs_.begin(), logs_.end(),
                             [](const std::string& l) { return l.find("no text rasterizer") != std::string::npos; }),
               1);
-    SdlTextRasterizer::installForNodes();
+    FreeTypeTextRasterizer::installForNodes();
     EXPECT_GT(Label::create("hello", "Verdana", 14)->contentSize().width, 0);
     EXPECT_EQ(fixed.renders, 1) << "the fixed back end is no longer asked";
 }

@@ -215,6 +215,12 @@ def keeps_growing(samples, floor, share):
     return last > first + max(floor, share * first)
 
 
+def rss_growth(samples):
+    """The last quarter's lowest level over the first quarter's highest, in KiB (negative: it fell)."""
+    q = len(samples) // 4
+    return min(samples[-q:]) - max(samples[:q])
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--runner", required=True)
@@ -242,10 +248,8 @@ def main():
     env = dict(os.environ, SPLASHKIN_DRAW_FRAMES="1")
     # Mesa's software GL spreads over every core by default; one thread keeps runs side by side fair.
     env.setdefault("LP_NUM_THREADS", "1")
-    if a.renderer == "software":
-        env["SPLASHKIN_RENDERER"] = "software"
-    else:
-        env.pop("SPLASHKIN_RENDERER", None)
+    # Named either way: on a machine without a GPU the runner's own choice would be software.
+    env["SPLASHKIN_RENDERER"] = "software" if a.renderer == "software" else "opengl"
     # A smaller quarantine keeps the sanitizer's own memory from reading as growth.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "quarantine_size_mb=64"]))
 
@@ -333,6 +337,8 @@ def main():
     summary = (f"monkey {name}: {sim:.0f} simulated s, {monkey.events} gestures, {wall:.0f} s wall; "
                f"scenes {dict(sorted(scenes_seen.items()))}; peak nodes {peak}; "
                f"rss {rss[0] // 1024 if rss else '?'}..{max(rss) // 1024 if rss else '?'} MiB")
+    if len(rss) >= 8:
+        summary += f", rss growth {rss_growth(rss) / 1024:.1f} MiB"
     print(summary)
     for n in notes:
         print(f"monkey {name}: note: {n}")
@@ -343,7 +349,7 @@ def main():
         tail = [line for line in log_text.splitlines() if line.strip()][-25:]
         print("  log tail:\n    " + "\n    ".join(tail))
         print(f"  replay: {' '.join(args)} --script {script_path}  "
-              f"(env SPLASHKIN_DRAW_FRAMES=1{' SPLASHKIN_RENDERER=software' if a.renderer == 'software' else ''})")
+              f"(env SPLASHKIN_DRAW_FRAMES=1 SPLASHKIN_RENDERER={env['SPLASHKIN_RENDERER']})")
         return 1
     return 0
 

@@ -94,18 +94,21 @@ async function emulateSensors(cdp, record) {
 }
 
 /**
- * Opens root's index.html in a phone-sized headless Chromium. Options: artifacts (folder for the
- * screenshots and the console log; created), page (path under root, default ''), viewport
+ * Opens root's index.html in a phone-sized headless Chromium; or, given url instead of root, a
+ * page that a server of the caller's serves. Options: artifacts (folder for the
+ * screenshots and the console log; created), page (path under root or url, default ''), viewport
  * ({ width, height, deviceScaleFactor }), timeoutMs (for waits, default 15000).
  */
-export async function openPhone({ root, artifacts, page: pagePath = '', viewport = PHONE, timeoutMs = 15000 }) {
+export async function openPhone({ root, url: given, artifacts, page: pagePath = '', viewport = PHONE, timeoutMs = 15000 }) {
   fs.mkdirSync(artifacts, { recursive: true });
-  const { server, url: base } = await serveFolder(root);
+  const { server, url: base } = given ? { server: null, url: given } : await serveFolder(root);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'splashkin-chromium-'));
   const args = [
     '--headless=new', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
+    // As a phone's browser has it: no sound before the page's first gesture.
+    '--autoplay-policy=document-user-activation-required',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   let browser;
@@ -116,7 +119,7 @@ export async function openPhone({ root, artifacts, page: pagePath = '', viewport
       ignoreDefaultArgs: ['--user-data-dir'],
     });
   } catch (e) {
-    server.close();
+    server?.close();
     fs.rmSync(profile, { recursive: true, force: true });
     throw e;
   }
@@ -219,6 +222,17 @@ export async function openPhone({ root, artifacts, page: pagePath = '', viewport
       await phone.up(id);
     },
 
+    /**
+     * The value of a JavaScript expression in the page (JSON-compatible), evaluated without
+     * counting as the user's gesture: puppeteer's own evaluate counts as one, which would let
+     * the page start its sound, say.
+     */
+    async peek(expression) {
+      const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+      if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+      return result.value;
+    },
+
     /** Waits for n of the page's animation frames. */
     async frames(n = 1) {
       await page.evaluate((k) => new Promise((done) => {
@@ -273,7 +287,7 @@ export async function openPhone({ root, artifacts, page: pagePath = '', viewport
 
     async close() {
       await browser.close().catch(() => {});
-      server.close();
+      server?.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };

@@ -102,6 +102,7 @@ std::string indexPage(const IndexView& view) {
             "<form class=\"search\" method=\"get\" action=\"/\"><input type=\"search\" name=\"q\" value=\"" +
             htmlEscaped(view.search) + "\" placeholder=\"E-mail or text\" aria-label=\"Search by e-mail or text\">"
             "<button type=\"submit\">Search</button></form></header>\n<main>\n";
+    if (view.playable) html += "<p class=\"play\"><a href=\"/play/\">Play the game in this browser</a> (shake, or press S, to send a report)</p>\n";
     if (view.deleted > 0) html += "<p class=\"notice\">Report " + std::to_string(view.deleted) + " was deleted.</p>\n";
     if (!view.search.empty()) {
         html += "<p>" + std::to_string(view.total) + (view.total == 1 ? " report holds" : " reports hold") + " “" +

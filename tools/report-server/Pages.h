@@ -21,6 +21,7 @@ struct IndexView {
     long long newer = 0;    ///< when newer reports are left: the newest shown (their page starts after it)
     long long older = 0;    ///< when older reports are left: the oldest shown
     long long deleted = 0;  ///< a report just deleted, to say so
+    bool playable = false;  ///< the receiver serves the game's web page (a link to it then)
 };
 
 std::string indexPage(const IndexView& view);

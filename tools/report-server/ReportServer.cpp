@@ -1,5 +1,5 @@
 // The receiver's routes: the service the game posts to, the pages and the API to work through
-// the reports (behind the token), and the health check; storing on one pool of threads and
+// the reports (behind the token), the game's web page, and the health check; storing on one pool of threads and
 // reading on another, so that page views never wait behind uploads.
 #include "ReportServer.h"
 
@@ -12,6 +12,7 @@
 
 #include "Access.h"
 #include "HttpServer.h"
+#include "PlayFiles.h"
 #include "Times.h"
 #include "WorkerPool.h"
 
@@ -131,6 +132,7 @@ struct ReportServer::Impl {
     ReportServer& owner;
     std::unique_ptr<HttpServer> http;
     std::unique_ptr<HostCheck> hosts;
+    std::unique_ptr<PlayFiles> play;
     WorkerPool writes;
     WorkerPool reads;
 };
@@ -142,6 +144,10 @@ void ReportServer::Impl::handle(HttpRequest&& request, HttpServer::Respond respo
         return respond(HttpResponse::text(421, "this receiver does not answer to the name \"" +
                                                    validUtf8(request.header("host")) +
                                                    "\" (it takes its own addresses and the names given with --public-host)\n"));
+    }
+    if (play && PlayFiles::owns(request.path)) {
+        // The game's own files, for anyone, as posting a report is.
+        return reads.post([this, request = std::move(request), respond = std::move(respond)] { respond(play->answer(request)); });
     }
     const bool changes = request.path == kServicePath || request.method == "POST" || request.method == "DELETE";
     (changes ? writes : reads).post([this, request = std::move(request), respond = std::move(respond)] {
@@ -252,6 +258,7 @@ HttpResponse ReportServer::Impl::index(const HttpRequest& request) {
     view.reports = std::move(page.reports);
     view.total = page.total;
     view.deleted = *deleted;
+    view.playable = play != nullptr;
     if (page.newer) view.newer = view.reports.front().id;
     if (page.older) view.older = view.reports.back().id;
     return html(indexPage(view));
@@ -311,6 +318,12 @@ bool ReportServer::start(std::string& error) {
                 "set a token (--token or SPLASHKIN_REPORT_TOKEN), or listen on 127.0.0.1";
         return false;
     }
+    std::unique_ptr<PlayFiles> play;
+    if (!options_.playFolder.empty()) {
+        play = std::make_unique<PlayFiles>(options_.playFolder);
+        error = play->problem();
+        if (!error.empty()) return false;
+    }
     const bool postgres = !options_.database.empty();
     if (postgres && !isPostgresUri(options_.database)) {
         error = "--database takes a postgresql:// URI";
@@ -323,6 +336,7 @@ bool ReportServer::start(std::string& error) {
         return false;
     }
     impl_ = std::make_unique<Impl>(*this, postgres ? kPostgresWriteThreads : kSqliteWriteThreads);
+    impl_->play = std::move(play);
     HttpLimits limits;
     limits.maxBodyBytes = options_.maxBodyBytes;
     limits.requestTime = options_.requestTime;

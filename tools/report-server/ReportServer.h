@@ -1,7 +1,8 @@
 #pragma once
 // The receiver of the game's feedback reports: it takes the SOAP 1.1 InsertBugReport POST,
 // checks the envelope, stores each report whole (SQLite, or a shared PostgreSQL database), and
-// serves the pages and the JSON API to work through them, behind a token when one is set.
+// serves the pages and the JSON API to work through them, behind a token when one is set; and
+// the game's web page at /play/, so that the page's reports need no cross-origin answer.
 
 #include <chrono>
 #include <cstddef>
@@ -25,6 +26,8 @@ struct ServerOptions {
     size_t maxBodyBytes = 16 * 1024 * 1024; ///< a larger request body, however sent, is refused (413)
     /// What reading the pages, pictures and API needs; with none, only this machine may listen.
     std::string token;
+    /// The web build's page folder, served at /play/ to anyone (as posting is); "" serves none.
+    std::string playFolder;
     /// Names the server is reached by besides its own addresses (a DNS name, a proxy's name).
     std::vector<std::string> publicHosts;
     /// From a request's first byte to its answer (the game gives up after 30 s in all, its

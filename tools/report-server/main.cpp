@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: report-server [--host ADDR] [--port N] [--store DIR | --database URI] [--max-body BYTES]\n"
-    "                     [--token TOKEN] [--public-host NAME]...\n"
+    "                     [--token TOKEN] [--public-host NAME]... [--play DIR]\n"
     "Receives the feedback reports the game posts (SOAP 1.1 InsertBugReport at\n"
     "/QuorvelService.asmx), stores each whole, and serves them: the index at /, newest first with\n"
     "search; a page per report at /reports/ID; the JSON list at /api/reports; GET /health.\n"
@@ -30,6 +30,8 @@ constexpr const char* kUsage =
     "  --token TOKEN      what reading the pages, pictures and API needs (else\n"
     "                     SPLASHKIN_REPORT_TOKEN); posting reports needs nothing\n"
     "  --public-host NAME a name the server is reached by besides its own addresses (again for more)\n"
+    "  --play DIR         serves the game's web page from DIR (the web build's build/web/play) at\n"
+    "                     /play/, to anyone, and links to it from the index\n"
     "It prints the service's address once it listens, and the id of each report stored.\n";
 
 int usageError(const std::string& message) {
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         static const std::vector<std::string> kFlags = {"--host",     "--port",  "--store",      "--database",
-                                                        "--max-body", "--token", "--public-host"};
+                                                        "--max-body", "--token", "--public-host", "--play"};
         if (std::find(kFlags.begin(), kFlags.end(), flag) == kFlags.end()) {
             return usageError("unknown option \"" + flag + "\"");
         }
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
             options.database = value;
         } else if (flag == "--token") {
             options.token = value;
+        } else if (flag == "--play") {
+            options.playFolder = value;
         } else if (flag == "--public-host") {
             options.publicHosts.push_back(value);
         } else if (flag == "--port") {
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
     }
     std::printf("report-server: listening on %s, storing in %s, page at %s\n", server.serviceUrl().c_str(),
                 server.store().describe().c_str(), server.pageUrl().c_str());
+    if (!options.playFolder.empty()) std::printf("report-server: the game's page at %splay/\n", server.pageUrl().c_str());
     if (!server.storeNote().empty()) std::printf("report-server: %s\n", server.storeNote().c_str());
     std::fflush(stdout);
     int received = 0;

@@ -22,7 +22,14 @@ struct Display {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     bool surfaceless = false;  // contexts may be current without a surface
+    // Fences (EGL_KHR_fence_sync), where the display has them.
+    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC waitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
 };
+
+/// Longest wait for a frame: one that takes longer is let go rather than stalling the game.
+constexpr EGLTimeKHR kFrameWaitNanoseconds = 1'000'000'000;
 
 bool hasExtension(const char* list, const char* name) {
     if (!list) return false;
@@ -61,7 +68,13 @@ const Display& display() {
         d.display = EGL_NO_DISPLAY;
         return d;
     }
-    d.surfaceless = hasExtension(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    const char* extensions = eglQueryString(d.display, EGL_EXTENSIONS);
+    d.surfaceless = hasExtension(extensions, "EGL_KHR_surfaceless_context");
+    if (hasExtension(extensions, "EGL_KHR_fence_sync")) {
+        d.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        d.waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        d.destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    }
     return d;
 }
 
@@ -80,6 +93,7 @@ std::unique_ptr<EglOffscreen> EglOffscreen::create(int widthPixels, int heightPi
         log("renderer: no frame of %d x %d pixels", widthPixels, heightPixels);
         return nullptr;
     }
+    if (glWouldBeSoftwareRasterizer()) capSoftwareRasteriserThreads();
     std::unique_ptr<EglOffscreen> frame(new EglOffscreen());
     if (!frame->openContext()) return nullptr;
     Gles2Renderer::Options options;
@@ -132,6 +146,7 @@ bool EglOffscreen::openContext() {
 
 void EglOffscreen::closeContext() {
     if (!context_) return;
+    forgetFence();
     const Display& d = display();
     if (eglGetCurrentContext() == context_) eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_) eglDestroySurface(d.display, surface_);
@@ -177,6 +192,25 @@ void EglOffscreen::installRenderTargets() {
 void EglOffscreen::waitForFrame() {
     makeCurrent();
     glFinish();
+}
+
+void EglOffscreen::paceFrame() {
+    const Display& d = display();
+    if (!context_ || !d.createSync || !d.waitSync || !d.destroySync) return;
+    makeCurrent();
+    EGLSyncKHR drawn = d.createSync(d.display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (lastFrameFence_) {
+        d.waitSync(d.display, static_cast<EGLSyncKHR>(lastFrameFence_), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR,
+                   kFrameWaitNanoseconds);
+        d.destroySync(d.display, static_cast<EGLSyncKHR>(lastFrameFence_));
+    }
+    lastFrameFence_ = drawn == EGL_NO_SYNC_KHR ? nullptr : drawn;
+}
+
+void EglOffscreen::forgetFence() {
+    const Display& d = display();
+    if (lastFrameFence_ && d.destroySync) d.destroySync(d.display, static_cast<EGLSyncKHR>(lastFrameFence_));
+    lastFrameFence_ = nullptr;
 }
 
 }  // namespace engine

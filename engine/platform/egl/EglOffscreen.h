@@ -41,14 +41,18 @@ public:
     size_t uploadedTextures() const override { return renderer_->uploadedTextures(); }
     uint64_t drawCallsLastFrame() const override { return renderer_->drawCallsLastFrame(); }
     void waitForFrame() override;
+    /// With an EGL fence a frame, where the display has them (EGL_KHR_fence_sync).
+    void paceFrame() override;
 
 private:
     EglOffscreen() = default;
     bool openContext();
     void closeContext();
+    void forgetFence();
 
     void* context_ = nullptr;  // EGLContext
     void* surface_ = nullptr;  // EGLSurface: a pbuffer where the context cannot go without one
+    void* lastFrameFence_ = nullptr;  // EGLSyncKHR of the frame drawn last
     std::string driver_;
     std::unique_ptr<Gles2Renderer> renderer_;
 };

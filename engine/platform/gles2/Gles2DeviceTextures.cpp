@@ -137,6 +137,9 @@ Gles2Picture Gles2Device::pictureFor(const Texture& texture) {
     entry->version = texture.version();
     entry->opaque = isOpaque(picture);
     ++stats_.uploads;
+    // The GPU has the pixels now: a file's texture lets them go, and reads them again after a
+    // lost context.
+    slot.releasePixels();
     return pictureOf(*entry);
 }
 

@@ -66,6 +66,7 @@ void Gles2Renderer::contextLost() {
     ownTexture_ = ownFramebuffer_ = 0;
     frameDepth_ = 0;
     frame_ = {};
+    clearPending_ = false;
     device_->setInFrame(false);
 }
 
@@ -84,6 +85,7 @@ AffineTransform Gles2Renderer::windowToPixels() const {
 
 bool Gles2Renderer::frameSurface(Gles2Surface* surface, AffineTransform* toPixels) {
     if (frameDepth_ > 0) {
+        clearIfPending();
         *surface = frame_;
         *toPixels = toPixels_;
         return frame_.width > 0;
@@ -120,6 +122,8 @@ bool Gles2Renderer::ensureOwnFrame() {
         return true;
     releaseOwnFrame();
     if (!device_->makeFramebuffer(width_, height_, &ownTexture_, &ownFramebuffer_)) return false;
+    // Black until drawn: a frame held before any was drawn shows that, not what the memory had.
+    device_->clear(Gles2Surface{ownFramebuffer_, width_, height_}, 0, 0, 0, 1);
     ownGeneration_ = device_->generation();
     ownWidth_ = width_;
     ownHeight_ = height_;
@@ -146,12 +150,32 @@ void Gles2Renderer::beginFrame(Color4B clearColor) {
         return;
     }
     device_->setInFrame(true);
-    device_->clear(frame_, clearColor.r / 255.0f, clearColor.g / 255.0f, clearColor.b / 255.0f, clearColor.a / 255.0f);
+    // Cleared when the first draw comes or the frame ends: a held frame is not cleared at all.
+    clearColor_ = clearColor;
+    clearPending_ = true;
+}
+
+bool Gles2Renderer::canHoldFrame() const {
+    // The own frame keeps its pixels between frames; the host's framebuffer is gone once swapped.
+    return options_.ownFrame;
+}
+
+void Gles2Renderer::holdFrame() {
+    if (frameDepth_ > 0) clearPending_ = false;
+}
+
+void Gles2Renderer::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    if (frame_.width > 0)
+        device_->clear(frame_, clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f,
+                       clearColor_.a / 255.0f);
 }
 
 void Gles2Renderer::endFrame() {
     if (frameDepth_ == 0 || --frameDepth_ > 0) return;
     if (frame_.width > 0) {
+        clearIfPending();  // nothing was drawn: the frame is the clear colour
         device_->flush();
         // The host finds its framebuffer and viewport as it left them.
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(hostFramebuffer_));
@@ -165,6 +189,7 @@ void Gles2Renderer::endFrame() {
 }
 
 void Gles2Renderer::clear(Color4B c) {
+    if (frameDepth_ > 0) clearPending_ = false;  // this clear stands for the frame's
     Gles2Surface surface;
     AffineTransform toPixels;
     if (frameSurface(&surface, &toPixels)) device_->clear(surface, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
@@ -177,6 +202,7 @@ std::optional<Image> Gles2Renderer::captureFrame() {
         return std::nullopt;
     }
     if (!device_->ready()) return std::nullopt;
+    if (frameDepth_ > 0) clearIfPending();
     if (options_.ownFrame) {
         if (!ownFramebuffer_ || ownGeneration_ != device_->generation() || ownWidth_ != width_ ||
             ownHeight_ != height_) {
@@ -185,6 +211,7 @@ std::optional<Image> Gles2Renderer::captureFrame() {
         }
         return device_->readPixels(Gles2Surface{ownFramebuffer_, width_, height_}, false);
     }
+    if (!options_.hostKeepsFrame) return std::nullopt;
     Gles2Surface surface;
     AffineTransform toPixels;
     if (!frameSurface(&surface, &toPixels)) return std::nullopt;

@@ -32,6 +32,10 @@ public:
         bool ownFrame = false;
         /// Map window points to pixels with the director's view; else one point per pixel.
         bool useView = true;
+        /// Whether the host's framebuffer keeps the frame once it is drawn (one the host made
+        /// for itself). A window's or a page's does not: the host shows it and its pixels are
+        /// gone (a swap, the browser's compositing), so the frame is not read back from there.
+        bool hostKeepsFrame = false;
     };
 
     Gles2Renderer(int widthPixels, int heightPixels, Options options);
@@ -52,8 +56,13 @@ public:
     // Renderer --------------------------------------------------------------------------------
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
+    /// With its own frame, which keeps its pixels: a frame whose pictures are still decoding
+    /// shows the last one again.
+    bool canHoldFrame() const override;
+    void holdFrame() override;
     /// The last frame drawn (rows top to bottom): the own frame at any time; the host's
-    /// framebuffer until the host swaps it.
+    /// framebuffer only where the host keeps it (Options::hostKeepsFrame), else nothing, and the
+    /// capture draws the scene again.
     std::optional<Image> captureFrame() override;
     /// The context was lost and made again: see the class comment.
     void reloadTextures() override { contextLost(); }
@@ -95,12 +104,16 @@ private:
     bool surfaceNow(Gles2Surface* surface, AffineTransform* toPixels);
     bool ensureOwnFrame();
     void releaseOwnFrame();
+    /// The frame's clear, put off until something is drawn or the frame ends.
+    void clearIfPending();
 
     std::shared_ptr<Gles2Device> device_;
     int width_ = 0, height_ = 0;
     Options options_;
     int frameDepth_ = 0;
     Gles2Surface frame_;          // the frame being drawn
+    Color4B clearColor_;
+    bool clearPending_ = false;   // the frame is not cleared yet
     AffineTransform toPixels_;    // fixed for the frame being drawn
     GLint hostFramebuffer_ = 0;   // bound when the frame began
     GLint hostViewport_[4] = {0, 0, 0, 0};

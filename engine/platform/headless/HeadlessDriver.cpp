@@ -1,5 +1,8 @@
 #include "engine/platform/headless/HeadlessDriver.h"
 
+#include <time.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +13,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Renderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/services/NotificationCenter.h"
 
 namespace engine {
@@ -27,6 +30,12 @@ int framesFor(double seconds) {
         seconds = HeadlessDriver::kMaxAdvanceSeconds;
     }
     return static_cast<int>(std::ceil(seconds * HeadlessDriver::kFramesPerSecond - 1e-6));
+}
+
+double threadProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -70,7 +79,7 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     if (!SoundEngine::instance().recordingDevice()) SoundEngine::instance().setDevice(nullptr);
     if (!JavaSide::recordingBackend()) JavaSide::setBackend(nullptr);
     if (!Application::recordingBackend()) Application::setBackend(nullptr);
-    SdlTextRasterizer::installForNodes();
+    FreeTypeTextRasterizer::installForNodes();
     OffscreenCanvas::installForNodes();
 
     view_ = std::make_unique<View>(frameSizePixels);
@@ -92,6 +101,8 @@ bool HeadlessDriver::launch(Application& app, Size frameSizePixels) {
     }
     if (const char* draw = std::getenv("SPLASHKIN_DRAW_FRAMES"); draw && std::strcmp(draw, "1") == 0)
         drawEveryFrame_ = true;
+    // A device has its drawing surface before its first frame: so has a run that draws them.
+    if (drawEveryFrame_) frameRenderer();
     return app.run();
 }
 
@@ -131,6 +142,8 @@ int HeadlessDriver::advance(double seconds) {
 
 void HeadlessDriver::frame() {
     if (!requireStarted("frame")) return;
+    const auto started = std::chrono::steady_clock::now();
+    const double startedProcessor = threadProcessorSeconds();
     Director& director = Director::instance();
     // Game code may draw into render targets of the renderer's context.
     if (offscreen_) offscreen_->makeCurrent();
@@ -138,6 +151,7 @@ void HeadlessDriver::frame() {
     if (offscreen) {
         director.setRenderer(&offscreen->renderer());
         runFrame(director, offscreen->renderer(), kFrameSeconds);
+        offscreen->paceFrame();
     } else {
         if (offscreen_ && director.renderer() == &offscreen_->renderer()) director.setRenderer(nullptr);
         director.mainLoop(kFrameSeconds);
@@ -146,6 +160,9 @@ void HeadlessDriver::frame() {
     if (RecordingAudioDevice* device = audioDevice())
         for (unsigned id : device->elapse(kFrameSeconds)) SoundEngine::instance().effectFinished(id);
     ++framesRun_;
+    if (frameObserver_)
+        frameObserver_(FrameTime{std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                                 threadProcessorSeconds() - startedProcessor});
 }
 
 // Input --------------------------------------------------------------------------------------

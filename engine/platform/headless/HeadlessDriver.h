@@ -104,6 +104,15 @@ public:
     unsigned long framesRun() const { return framesRun_; }
     /// Game time: framesRun() / 60 seconds.
     double elapsedSeconds() const { return static_cast<double>(framesRun_) / kFramesPerSecond; }
+    /// What a frame took on this thread (update and drawing): real seconds, and processor
+    /// seconds (without what the machine's other work took from it).
+    struct FrameTime {
+        double seconds = 0;
+        double processorSeconds = 0;
+    };
+    /// Called after every frame with its time; benchmarks time frames through it. Empty: none.
+    using FrameObserver = std::function<void(const FrameTime&)>;
+    void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
 
     // Input ----------------------------------------------------------------------------------------
     /// One touch event with one or several fingers.
@@ -174,6 +183,7 @@ private:
     OffscreenBackend askedBackend_ = OffscreenBackend::Automatic;
     OffscreenBackend backend_ = OffscreenBackend::Automatic;  // what the run asks for
     std::unique_ptr<OffscreenFrame> offscreen_;
+    FrameObserver frameObserver_;
 };
 
 }  // namespace engine

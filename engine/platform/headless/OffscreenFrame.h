@@ -72,6 +72,11 @@ public:
     virtual uint64_t drawCallsLastFrame() const = 0;
     /// Waits until what was drawn so far is done, by reading one pixel back (benchmarks).
     virtual void waitForFrame() = 0;
+    /// After each frame the director draws: waits until the frame before this one is done, so
+    /// the driver is never more than one frame ahead, as a display's swap keeps it. A frame
+    /// nobody shows has no swap, and Mesa's rasteriser then queues up to 64 frames, each
+    /// holding its draws' memory, and drains them all in one long wait later.
+    virtual void paceFrame() {}
 };
 
 /// A frame of that size drawn by the back end; null (logged) when it cannot be made. Automatic
@@ -82,5 +87,15 @@ std::unique_ptr<OffscreenFrame> createOffscreenFrame(int widthPixels, int height
 /// One director frame drawn through the renderer: beginFrame (clear to black), the director's
 /// step (which draws the running scene), endFrame.
 void runFrame(Director& director, Renderer& renderer, float dt);
+
+/// True when OpenGL (and GL ES) here would be drawn by Mesa's software rasteriser: no GPU render
+/// node can be opened, or Mesa is told to draw in software ($LIBGL_ALWAYS_SOFTWARE,
+/// $GALLIUM_DRIVER). Automatic then means Software (OffscreenRenderer).
+bool glWouldBeSoftwareRasterizer();
+/// Before a GL driver starts on a machine without a GPU: unless $LP_NUM_THREADS says otherwise,
+/// Mesa's rasteriser gets at most four threads. Its default is one a core, so that every headless
+/// run (a test, a monkey job) spreads over the whole machine for the same processor time, and
+/// runs side by side crowd each other out.
+void capSoftwareRasteriserThreads();
 
 }  // namespace engine

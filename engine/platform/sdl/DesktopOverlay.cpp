@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/View.h"
 #include "engine/nodes/Renderer.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 
 namespace engine {
 
@@ -84,7 +84,7 @@ RefPtr<Texture> DesktopOverlay::rasterise(const std::string& text, int pixelSize
     style.pixelSize = pixelSize;
     style.boxWidth = wrapWidth;
     style.hAlign = TextHAlignment::Left;
-    auto image = SdlTextRasterizer::instance().render(text, style);
+    auto image = FreeTypeTextRasterizer::instance().render(text, style);
     if (!image || image->empty()) {
         if (!image && !loggedNoFont_) log("desktop: no font for the overlay text; notices show as boxes only");
         loggedNoFont_ = true;

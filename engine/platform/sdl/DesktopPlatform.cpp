@@ -19,7 +19,7 @@
 #include "engine/platform/sdl/SdlGles2Window.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/OffscreenCanvas.h"
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 #include "engine/services/JavaSide.h"
 #include "engine/services/SoundEngine.h"
 
@@ -129,7 +129,7 @@ bool DesktopPlatform::open() {
         return false;
     }
     videoInit_ = true;
-    SdlTextRasterizer::installForNodes();
+    FreeTypeTextRasterizer::installForNodes();
     OffscreenCanvas::installForNodes();
     clockStart_ = SDL_GetPerformanceCounter();
 
@@ -177,6 +177,7 @@ bool DesktopPlatform::openRenderer(Size frame) {
     SdlRenderer::Options ro;
     ro.frameTexture = true;  // frames can be read back (screenshots) and are copied to the window
     ro.present = true;
+    ro.releasesPixels = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, int(frame.width), int(frame.height), ro);
     return true;
 }
@@ -249,7 +250,7 @@ void DesktopPlatform::close() {
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
     videoInit_ = false;
-    screenFingers_.clear();
+    screenFingers_.liftAll();
     mouse_.clear();
     focused_ = true;
     minimized_ = inBackground_ = false;
@@ -479,15 +480,7 @@ void DesktopPlatform::home() {
 // Touches --------------------------------------------------------------------------------------
 
 void DesktopPlatform::touches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers) {
-    if (fingers.empty() || !view_) return;
-    std::vector<int> ids;
-    std::vector<float> xs, ys;
-    for (const auto& [id, p] : fingers) {
-        ids.push_back(id);
-        xs.push_back(p.x);
-        ys.push_back(p.y);
-    }
-    view_->handleTouches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+    if (view_) view_->handleTouches(phase, fingers);
 }
 
 void DesktopPlatform::touches(const MouseTouches::Events& events) {
@@ -525,56 +518,35 @@ void DesktopPlatform::handleFinger(const SDL_Event& event) {
     const Vec2 pixel = outputToFramePixels(
         {std::clamp(f.x, 0.0f, 1.0f) * output.width, std::clamp(f.y, 0.0f, 1.0f) * output.height});
     const Vec2 p = ontoFrame(pixel);
-    const auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
-    auto it = screenFingers_.find(key);
+    const ScreenFingers::Key key{static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId)};
     if (event.type == SDL_FINGERMOTION) {
         // Like a device, one move event carries every finger down; moves polled together are sent
         // as one, at the end of the poll or before the next finger goes down or up.
-        if (it == screenFingers_.end()) return;
-        it->second.last = p;
-        screenFingersMoved_ = true;
+        if (screenFingers_.move(key, p)) screenFingersMoved_ = true;
         return;
     }
     flushScreenFingerMoves();
     if (event.type == SDL_FINGERDOWN) {
-        if (it != screenFingers_.end() || !onFrame(pixel)) return;
-        // The lowest id not in use, so ids stay small however many touches come and go.
-        int id = kFirstScreenFinger;
-        auto used = [&](int candidate) {
-            return std::any_of(screenFingers_.begin(), screenFingers_.end(),
-                               [&](const auto& entry) { return entry.second.id == candidate; });
-        };
-        while (used(id)) ++id;
-        screenFingers_[key] = ScreenFinger{id, p};
-        touches(TouchPhase::Began, {{id, p}});
+        // A finger put down on the margins around the frame touches nothing.
+        if (!onFrame(pixel)) return;
+        if (auto id = screenFingers_.down(key, p)) touches(TouchPhase::Began, {{*id, p}});
         return;
     }
-    if (it == screenFingers_.end()) return;
-    it->second.last = p;
-    touches(TouchPhase::Ended, {{it->second.id, p}});
-    screenFingers_.erase(it);
-}
-
-std::vector<std::pair<int, Vec2>> DesktopPlatform::screenFingersDown() const {
-    std::vector<std::pair<int, Vec2>> fingers;
-    for (const auto& [k, finger] : screenFingers_) fingers.emplace_back(finger.id, finger.last);
-    std::sort(fingers.begin(), fingers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return fingers;
+    if (auto lifted = screenFingers_.up(key, p)) touches(TouchPhase::Ended, {*lifted});
 }
 
 void DesktopPlatform::flushScreenFingerMoves() {
     if (!screenFingersMoved_) return;
     screenFingersMoved_ = false;
-    touches(TouchPhase::Moved, screenFingersDown());
+    touches(TouchPhase::Moved, screenFingers_.all());
 }
 
 void DesktopPlatform::cancelAllTouches() {
     if (!view_) return;
     std::vector<std::pair<int, Vec2>> down = mouse_.liftAll();
-    for (const auto& finger : screenFingersDown()) down.push_back(finger);
+    for (const auto& finger : screenFingers_.liftAll()) down.push_back(finger);
     screenFingersMoved_ = false;  // the cancel carries the last places
     touches(TouchPhase::Cancelled, down);
-    screenFingers_.clear();
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/MouseTouches.h"
+#include "engine/input/ScreenFingers.h"
 #include "engine/platform/sdl/DesktopOverlay.h"
 #include "engine/services/Application.h"
 
@@ -83,7 +84,7 @@ public:
     static constexpr int kMouseFinger = MouseTouches::kMouseFinger;
     static constexpr int kMirrorFinger = MouseTouches::kMirrorFinger;
     /// Touch-screen fingers get ids from here up.
-    static constexpr int kFirstScreenFinger = 10;
+    static constexpr int kFirstScreenFinger = ScreenFingers::kFirstId;
     /// The shake key's accelerometer sample, in g.
     static constexpr double kShakeG = 2.0;
     /// Longest frame step handed to the director.
@@ -152,8 +153,6 @@ private:
     void touches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers);
     void touches(const MouseTouches::Events& events);
     void cancelAllTouches();
-    /// The screen fingers down, by id.
-    std::vector<std::pair<int, Vec2>> screenFingersDown() const;
     /// Sends the screen fingers' moves gathered since the last one, as one event.
     void flushScreenFingerMoves();
     void updateBackground();
@@ -192,11 +191,7 @@ private:
     bool focused_ = true, minimized_ = false, inBackground_ = false;
     MouseTouches mouse_;
     bool screenFingersMoved_ = false;
-    struct ScreenFinger {
-        int id;
-        Vec2 last;
-    };
-    std::map<std::pair<int64_t, int64_t>, ScreenFinger> screenFingers_;  // by (device, finger)
+    ScreenFingers screenFingers_;  // by (device, finger)
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/OffscreenRenderer.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,18 +13,31 @@
 
 namespace engine {
 
-namespace {
-/// Whether this run has said that it draws without OpenGL. An engine reset starts a new run (a
-/// test, in a test program), which says it again.
-bool& toldNoOpenGL() {
-    static bool* told = [] {
-        auto* flag = new bool(false);
-        onEngineReset([flag] { *flag = false; });
-        return flag;
-    }();
-    return *told;
-}
+/// GL's fences, where the context has them (GL 3.2, or ARB_sync).
+struct OffscreenRenderer::GlSync {
+    PFNGLFENCESYNCPROC fence = nullptr;
+    PFNGLCLIENTWAITSYNCPROC wait = nullptr;
+    PFNGLDELETESYNCPROC remove = nullptr;
+};
 
+namespace {
+/// Longest wait for a frame: one that takes longer is let go rather than stalling the game.
+constexpr uint64_t kFrameWaitNanoseconds = 1'000'000'000;
+
+/// What this run has said about the renderer it draws with: each once. An engine reset starts a
+/// new run (a test, in a test program), which says it again.
+struct Told {
+    bool noOpenGL = false;
+    bool softwareRasteriser = false;
+};
+Told& told() {
+    static Told* flags = [] {
+        auto* t = new Told();
+        onEngineReset([t] { *t = Told(); });
+        return t;
+    }();
+    return *flags;
+}
 }  // namespace
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int widthPixels, int heightPixels,
@@ -50,6 +64,19 @@ OffscreenRenderer::~OffscreenRenderer() {
 }
 
 bool OffscreenRenderer::open(Backend backend) {
+    // Unless a video driver is named, a machine without a GPU draws headless frames with SDL's
+    // software renderer: Mesa's software GL takes about twice its CPU and memory for them
+    // (the tour: 23 s and 220 MB against 12 s and 80 MB).
+    const bool softwareGl = backend != Backend::Software && !std::getenv("SDL_VIDEODRIVER") && glWouldBeSoftwareRasterizer();
+    if (backend == Backend::Automatic && softwareGl) {
+        if (!told().softwareRasteriser) {
+            told().softwareRasteriser = true;
+            log("renderer: no GPU here, so OpenGL would be Mesa's software rasteriser; SDL's software renderer "
+                "draws the frames instead, for half the CPU and memory (SPLASHKIN_RENDERER=opengl asks for OpenGL)");
+        }
+        return openSoftware();
+    }
+    if (backend == Backend::OpenGL && softwareGl) capSoftwareRasteriserThreads();
     if (backend != Backend::Software) {
         if (openGL()) return true;
         if (backend == Backend::OpenGL) {
@@ -57,8 +84,8 @@ bool OffscreenRenderer::open(Backend backend) {
             return false;
         }
         // Said once per run: every later renderer would only repeat it.
-        if (!toldNoOpenGL()) {
-            toldNoOpenGL() = true;
+        if (!told().noOpenGL) {
+            told().noOpenGL = true;
             log("renderer: no OpenGL off screen (%s); using SDL's software renderer", SDL_GetError());
         }
     }
@@ -96,7 +123,16 @@ bool OffscreenRenderer::openGL() {
         return false;
     }
     backend_ = Backend::OpenGL;
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, SdlRenderer::Options{});
+    SdlRenderer::Options options;
+    options.releasesPixels = true;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, options);
+    // SDL made its context current with the renderer: the fences are looked up in it.
+    sync_ = std::make_unique<GlSync>();
+    if (SDL_GL_ExtensionSupported("GL_ARB_sync")) {
+        sync_->fence = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
+        sync_->wait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        sync_->remove = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
+    }
     return true;
 }
 
@@ -111,11 +147,13 @@ bool OffscreenRenderer::openSoftware() {
     backend_ = Backend::Software;
     SdlRenderer::Options options;
     options.frameTexture = false;  // the surface is the frame
+    options.releasesPixels = true;
     renderer_ = std::make_unique<SdlRenderer>(sdl_, width_, height_, options);
     return true;
 }
 
 void OffscreenRenderer::closeSdl() {
+    forgetFence();
     if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -137,6 +175,7 @@ void OffscreenRenderer::setFrameSize(int widthPixels, int heightPixels) {
 }
 
 bool OffscreenRenderer::recreateSurface() {
+    forgetFence();
     renderer_->surfaceLost();
     if (sdl_) destroySdlRenderer(sdl_);
     sdl_ = nullptr;
@@ -165,6 +204,26 @@ void OffscreenRenderer::waitForFrame() {
     SDL_Rect one{0, 0, 1, 1};
     uint32_t pixel = 0;
     SDL_RenderReadPixels(renderer_->sdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
+void OffscreenRenderer::paceFrame() {
+    if (backend_ != Backend::OpenGL || !sync_ || !sync_->fence || !sync_->wait || !sync_->remove) return;
+    // Only in SDL's context, which another renderer's (EGL's) may have replaced on this thread.
+    if (!SDL_GL_GetCurrentContext() || SDL_GL_GetCurrentWindow() != window_) return;
+    GLsync drawn = sync_->fence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (lastFrameFence_) {
+        GLsync before = static_cast<GLsync>(lastFrameFence_);
+        sync_->wait(before, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        sync_->remove(before);
+    }
+    lastFrameFence_ = drawn;
+}
+
+void OffscreenRenderer::forgetFence() {
+    // It goes with the context: deleted while that is still current.
+    if (lastFrameFence_ && sync_ && sync_->remove && SDL_GL_GetCurrentContext() && SDL_GL_GetCurrentWindow() == window_)
+        sync_->remove(static_cast<GLsync>(lastFrameFence_));
+    lastFrameFence_ = nullptr;
 }
 
 }  // namespace engine

@@ -16,13 +16,18 @@ namespace engine {
 
 /// A frame of W x H pixels drawn off screen.
 ///
-/// The preferred back end is SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video
-/// driver (Mesa's software rasteriser when there is no GPU), about ten times faster than the
-/// fallback; no display is needed, as the driver is chosen here unless $SDL_VIDEODRIVER names
-/// one. When no GL can be had it falls back, with a log line (once per process), to SDL's
-/// software renderer over a surface, which needs no video driver at all. The view's no-border
-/// mapping places the design area in the frame. Once started, the video subsystem and the GL
-/// driver stay loaded for the process. Render targets are software canvases (OffscreenCanvas).
+/// Two back ends: SDL's OpenGL renderer on a hidden window of SDL's "offscreen" video driver (no
+/// display is needed, as the driver is chosen here unless $SDL_VIDEODRIVER names one), and SDL's
+/// software renderer over a surface, which needs no video driver at all. On a machine without a
+/// GPU, OpenGL is Mesa's software rasteriser (llvmpipe), which draws a frame of the game for
+/// about twice the CPU of SDL's software renderer (spread over its threads) and keeps about
+/// 140 MB more: there the automatic choice is the software renderer (said once per run), unless
+/// $SDL_VIDEODRIVER names a video driver. Elsewhere it is OpenGL, falling back, with a log line
+/// (once per run), to the software renderer when no GL can be had. OpenGL asked for on a machine
+/// without a GPU gets a few rasteriser threads (capSoftwareRasteriserThreads). The view's
+/// no-border mapping places the design area in the frame. Once started, the video subsystem and
+/// the GL driver stay loaded for the process. Render targets are software canvases
+/// (OffscreenCanvas).
 class OffscreenRenderer final : public OffscreenFrame {
 public:
     using Backend = OffscreenBackend;
@@ -51,6 +56,8 @@ public:
     size_t uploadedTextures() const override { return renderer_->uploadedTextures(); }
     uint64_t drawCallsLastFrame() const override { return renderer_->drawCallsLastFrame(); }
     void waitForFrame() override;
+    /// On OpenGL, with a fence a frame (where the driver has them); nothing on software.
+    void paceFrame() override;
 
 private:
     OffscreenRenderer() = default;
@@ -58,6 +65,7 @@ private:
     bool openGL();
     bool openSoftware();
     void closeSdl();
+    void forgetFence();
 
     int width_ = 0, height_ = 0;
     std::string glDriver_;
@@ -66,6 +74,9 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    struct GlSync;
+    std::unique_ptr<GlSync> sync_;  // the fence functions, found once the context is made
+    void* lastFrameFence_ = nullptr;  // GLsync of the frame drawn last
 };
 
 }  // namespace engine

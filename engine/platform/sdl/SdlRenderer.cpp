@@ -222,9 +222,13 @@ void SdlRenderer::ensureFrameTexture() {
         return;
     }
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    // Black until the first frame is drawn: a held frame may show it.
+    SDL_SetRenderTarget(renderer_, frame_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::bindFrameTarget() {
+void SdlRenderer::bindTarget() {
     if (!renderer_) return;
     ensureFrameTexture();
     if (frame_ && SDL_GetRenderTarget(renderer_) != frame_) {
@@ -243,9 +247,18 @@ void SdlRenderer::countDraw(SDL_Texture* texture) {
     runBlend_ = int(blend);
 }
 
+void SdlRenderer::bindFrameTarget() {
+    bindTarget();
+    if (!clearPending_ || !renderer_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(renderer_);
+}
+
 void SdlRenderer::clear(Color4B color) {
     if (!renderer_) return;
-    bindFrameTarget();
+    bindTarget();
+    clearPending_ = false;
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
     endRun();
@@ -255,7 +268,18 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     if (frameDepth_++ > 0) return;
     frameStartDraws_ = draws_;
     toPixels_ = windowToPixels();
-    clear(clearColor);
+    clearColor_ = clearColor;
+    clearPending_ = true;
+}
+
+bool SdlRenderer::canHoldFrame() const {
+    // A frame texture, or a surface that is the frame, keeps its pixels; a window's back
+    // buffer after it was shown does not.
+    return renderer_ && (frame_ || options_.frameTexture || !options_.present);
+}
+
+void SdlRenderer::holdFrame() {
+    if (frameDepth_ > 0) clearPending_ = false;
 }
 
 void SdlRenderer::endFrame() {
@@ -264,6 +288,7 @@ void SdlRenderer::endFrame() {
     lastFrameDraws_ = draws_ - frameStartDraws_;
     endRun();
     if (!renderer_) return;
+    if (clearPending_) bindFrameTarget();  // nothing was drawn: the frame is the clear colour
     if (options_.present && frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         if (presentArea_.size.width > 0 && presentArea_.size.height > 0) {
@@ -294,7 +319,7 @@ std::optional<Image> SdlRenderer::readPixels() {
         log("renderer: the frame is not read back: %s", why.c_str());
         return std::nullopt;
     }
-    bindFrameTarget();
+    bindTarget();
     endRun();
     std::vector<uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) != 0) {
@@ -367,7 +392,22 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     entry->version = texture.version();
     entry->straightened = straighten;
     ++uploads_;
+    if (options_.releasesPixels) mutableTexture.releasePixels();
     return entry->texture;
+}
+
+void SdlRenderer::prepareTextures(const std::vector<Texture*>& textures) {
+    if (!renderer_) return;
+    size_t budget = kUploadBytesPerFrame;
+    bool first = true;
+    for (Texture* t : textures) {
+        const size_t bytes = t->memoryBytes();
+        if (!first && bytes > budget) continue;
+        textureFor(*t);
+        first = false;
+        budget -= std::min(budget, bytes);
+        if (budget == 0) break;
+    }
 }
 
 bool SdlRenderer::applyBlend(SDL_Texture* texture, const BlendFunc& blend) {
@@ -391,11 +431,18 @@ void SdlRenderer::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
     bindFrameTarget();
     const AffineTransform toPixels = toWindow.then(currentToPixels());
     const TexturedQuad* q = &quad;
-    TexturedQuad straight;
+    TexturedQuad adjusted;
     if (uploadsStraight(*quad.texture) && quad.blend == BlendFunc::alphaPremultiplied()) {
-        straight = quad;
-        straight.blend = BlendFunc::alphaNonPremultiplied();
-        q = &straight;
+        adjusted = quad;
+        adjusted.blend = BlendFunc::alphaNonPremultiplied();
+        q = &adjusted;
+    } else if (quad.texture->isOpaque() && quad.tint.a == 255 &&
+               (quad.blend == BlendFunc::alphaNonPremultiplied() || quad.blend == BlendFunc::alphaPremultiplied())) {
+        // An opaque picture at full opacity covers what is under it: "over" is a plain copy,
+        // which every back end does faster (a full-screen background is most of a frame).
+        adjusted = quad;
+        adjusted.blend = BlendFunc{BlendFunc::kOne, BlendFunc::kZero};
+        q = &adjusted;
     }
     applyBlend(tex, q->blend);
     if (software_ && drawQuadCopy(tex, *q, toPixels)) return;

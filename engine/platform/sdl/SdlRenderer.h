@@ -38,7 +38,12 @@ public:
         bool present = false;
         /// Map window points to pixels with the director's view; else one point per pixel.
         bool useView = true;
+        /// Once uploaded, a file's texture lets its pixels go (it reads them again when they
+        /// are wanted): the renderer of the frames does, a canvas keeps them.
+        bool releasesPixels = false;
     };
+    /// Most bytes of pixels prepareTextures uploads in one frame (at least one texture goes).
+    static constexpr size_t kUploadBytesPerFrame = size_t(8) << 20;
 
     /// The renderer is not owned and must outlive this object (or be declared lost first).
     SdlRenderer(SDL_Renderer* renderer, int widthPixels, int heightPixels, Options options);
@@ -69,8 +74,12 @@ public:
                        size_t indexCount) override;
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
+    /// The last frame drawn, or held: inside a frame before anything is drawn, the one before.
     std::optional<Image> captureFrame() override;
     void reloadTextures() override;
+    bool canHoldFrame() const override;
+    void holdFrame() override;
+    void prepareTextures(const std::vector<Texture*>& textures) override;
 
     /// Clears the whole target to the colour (outside any frame bracket too).
     void clear(Color4B color);
@@ -105,6 +114,10 @@ private:
     AffineTransform currentToPixels() const;
     bool applyBlend(SDL_Texture* texture, const BlendFunc& blend);
     void ensureFrameTexture();
+    /// The frame as the target, as it stands.
+    void bindTarget();
+    /// The frame as the target to draw into: the frame's clear is made now, at the first draw,
+    /// so that until then the last frame is still there to be read or shown again.
     void bindFrameTarget();
     void drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& quad, const AffineTransform& toPixels,
                           int texW, int texH);
@@ -121,6 +134,8 @@ private:
     bool software_ = false;
     SDL_Texture* frame_ = nullptr;
     int frameDepth_ = 0;
+    bool clearPending_ = false;
+    Color4B clearColor_;
     AffineTransform toPixels_;  // fixed for the frame being drawn
     Rect presentArea_;
     std::unordered_set<SdlTextureHandle*> handles_;

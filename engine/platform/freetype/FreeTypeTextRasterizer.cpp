@@ -1,15 +1,17 @@
-#include "engine/platform/sdl/SdlTextRasterizer.h"
+#include "engine/platform/freetype/FreeTypeTextRasterizer.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 
@@ -68,44 +70,75 @@ bool isCjk(char32_t cp) {
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
 constexpr int kMinPixelSize = 1, kMaxPixelSize = 512;
-// Largest picture one label may make (pixels a side); text beyond is cut.
-constexpr int kMaxPictureSide = 4096;
+// Largest picture one label may make (pixels a side), that of any picture; text beyond is cut.
+constexpr int kMaxLabelSide = int(kMaxPictureSide);
+// Light hinting: glyphs snap to the pixel grid vertically only, so shapes keep their widths.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+
+// 26.6 fixed point to whole pixels.
+int ceilPixels(long v) { return static_cast<int>((v + 63) >> 6); }
 
 }  // namespace
 
-// SdlTextRasterizer ------------------------------------------------------------------------------
+/// One font file at one pixel size, with what its glyphs measure.
+struct FreeTypeTextRasterizer::Font {
+    FT_Face face = nullptr;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // FreeType reads the face from these
+    int ascent = 0, descent = 0, lineSkip = 0;           // pixels; descent below the baseline, positive
+    std::unordered_map<uint32_t, long> advances;         // by glyph index, 1/64 px
 
-SdlTextRasterizer& SdlTextRasterizer::instance() {
+    ~Font() {
+        if (face) FT_Done_Face(face);
+    }
+    uint32_t glyphIndex(char32_t cp) const { return FT_Get_Char_Index(face, cp); }
+    long advance(uint32_t index) {
+        if (auto it = advances.find(index); it != advances.end()) return it->second;
+        const long a = FT_Load_Glyph(face, index, kLoadFlags) == 0 ? face->glyph->advance.x : 0;
+        advances.emplace(index, a);
+        return a;
+    }
+    long kerning(uint32_t left, uint32_t right) const {
+        if (!FT_HAS_KERNING(face) || !left || !right) return 0;
+        FT_Vector delta{0, 0};
+        return FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &delta) == 0 ? delta.x : 0;
+    }
+};
+
+// FreeTypeTextRasterizer -------------------------------------------------------------------------
+
+FreeTypeTextRasterizer& FreeTypeTextRasterizer::instance() {
     // Lives for the process, like the engine's other singletons.
-    static SdlTextRasterizer* rasterizer = new SdlTextRasterizer();
+    static FreeTypeTextRasterizer* rasterizer = new FreeTypeTextRasterizer();
     return *rasterizer;
 }
 
-void SdlTextRasterizer::installForNodes() { TextRasterizer::install(&instance()); }
+void FreeTypeTextRasterizer::installForNodes() { TextRasterizer::install(&instance()); }
 
-SdlTextRasterizer::SdlTextRasterizer() = default;
+FreeTypeTextRasterizer::FreeTypeTextRasterizer() = default;
 
-SdlTextRasterizer::~SdlTextRasterizer() { closeFonts(); }
-
-void SdlTextRasterizer::closeFonts() {
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
-    fonts_.clear();
+FreeTypeTextRasterizer::~FreeTypeTextRasterizer() {
+    closeFonts();
+    if (library_) FT_Done_FreeType(library_);
 }
 
-std::string SdlTextRasterizer::defaultFontFile() {
+void FreeTypeTextRasterizer::closeFonts() {
+    fonts_.clear();  // the faces before the bytes they read
+    files_.clear();
+}
+
+std::string FreeTypeTextRasterizer::defaultFontFile() {
     static const std::string path = findSystemFont(
         {"DejaVuSans.ttf"}, {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
     return path;
 }
 
-std::string SdlTextRasterizer::boldFontFile() {
+std::string FreeTypeTextRasterizer::boldFontFile() {
     static const std::string path = findSystemFont(
         {"DejaVuSans-Bold.ttf"}, {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
     return path.empty() ? defaultFontFile() : path;
 }
 
-std::string SdlTextRasterizer::fallbackFontFile() {
+std::string FreeTypeTextRasterizer::fallbackFontFile() {
     static const std::string path = findSystemFont(
         {"VL-Gothic-Regular.ttf", "VL-PGothic-Regular.ttf", "fonts-japanese-gothic.ttf"},
         {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
@@ -113,7 +146,7 @@ std::string SdlTextRasterizer::fallbackFontFile() {
     return path;
 }
 
-std::string SdlTextRasterizer::fontFileFor(const std::string& fontName) const {
+std::string FreeTypeTextRasterizer::fontFileFor(const std::string& fontName) const {
     const std::string lower = lowerCase(fontName);
     if (!fontName.empty()) {
         // A font that ships with the game's assets wins over the system's.
@@ -131,78 +164,107 @@ std::string SdlTextRasterizer::fontFileFor(const std::string& fontName) const {
     return defaultFontFile();
 }
 
-TTF_Font* SdlTextRasterizer::open(const std::string& path, int pixelSize) {
+FreeTypeTextRasterizer::Font* FreeTypeTextRasterizer::open(const std::string& path, int pixelSize) {
     if (path.empty()) return nullptr;
-    if (!ttfReady_) {
-        if (!TTF_WasInit() && TTF_Init() != 0) {
-            log("TextRasterizer: cannot start the font library: %s", TTF_GetError());
+    if (!library_) {
+        if (libraryFailed_) return nullptr;
+        if (FT_Init_FreeType(&library_) != 0) {
+            log("TextRasterizer: cannot start the font library");
+            library_ = nullptr;
+            libraryFailed_ = true;
             return nullptr;
         }
-        ttfReady_ = true;
     }
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
     const auto key = std::make_pair(path, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!font) {
-        // Remembered, so a broken font file is reported once rather than on every label.
-        log("TextRasterizer: cannot open font '%s': %s", path.c_str(), TTF_GetError());
-        fonts_[key] = nullptr;
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    // Remembered as null on failure, so a broken font file is reported once rather than on
+    // every label.
+    std::unique_ptr<Font>& slot = fonts_[key];
+    auto& bytes = files_[path];
+    if (!bytes) {
+        std::string why;
+        auto data = FileUtils::readFile(path, &why);
+        if (!data) {
+            log("TextRasterizer: cannot open font '%s': %s", path.c_str(), why.c_str());
+            files_.erase(path);
+            return nullptr;
+        }
+        bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*data));
+    }
+    auto font = std::make_unique<Font>();
+    font->bytes = bytes;
+    if (FT_New_Memory_Face(library_, font->bytes->data(), static_cast<FT_Long>(font->bytes->size()), 0,
+                           &font->face) != 0) {
+        font->face = nullptr;
+        log("TextRasterizer: cannot open font '%s': not a font FreeType can read", path.c_str());
         return nullptr;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    fonts_[key] = font;
-    return font;
+    if (!FT_IS_SCALABLE(font->face) || FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        log("TextRasterizer: cannot open font '%s': it has no outlines to scale", path.c_str());
+        return nullptr;
+    }
+    FT_Select_Charmap(font->face, FT_ENCODING_UNICODE);
+    // The face's own line metrics at this size, rounded up to whole pixels.
+    const FT_Fixed scale = font->face->size->metrics.y_scale;
+    font->ascent = ceilPixels(FT_MulFix(font->face->ascender, scale));
+    font->descent = -ceilPixels(FT_MulFix(font->face->descender, scale));
+    font->lineSkip = ceilPixels(FT_MulFix(font->face->height, scale));
+    slot = std::move(font);
+    return slot.get();
 }
 
-std::optional<SdlTextRasterizer::Layout> SdlTextRasterizer::layOut(const std::string& utf8, const TextStyle& style) {
+std::optional<FreeTypeTextRasterizer::Layout> FreeTypeTextRasterizer::layOut(const std::string& utf8,
+                                                                               const TextStyle& style) {
     const int px = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
     const std::string fontFile = fontFileFor(style.fontName);
-    TTF_Font* primary = open(fontFile, px);
+    Font* primary = open(fontFile, px);
     if (!primary) primary = open(defaultFontFile(), px);
     if (!primary) {
         log("TextRasterizer: no font for '%s' (DejaVu Sans is not installed)", style.fontName.c_str());
         return std::nullopt;
     }
-    TTF_Font* fallback = nullptr;
+    Font* fallback = nullptr;
     const std::string fallbackPath = fallbackFontFile();
     if (!fallbackPath.empty() && fallbackPath != fontFile) fallback = open(fallbackPath, px);
 
     // Each character goes to the first font that has a glyph for it.
     struct Glyph {
         char32_t cp;
-        TTF_Font* font;
-        int advance;
+        Font* font;
+        uint32_t index;
+        long advance;
     };
     std::u32string cps = decodeUtf8(utf8);
     std::vector<std::vector<Glyph>> lines(1);
-    std::vector<TTF_Font*> used;
-    auto fontFor = [&](char32_t cp) {
-        if (TTF_GlyphIsProvided32(primary, cp)) return primary;
-        if (fallback && TTF_GlyphIsProvided32(fallback, cp)) return fallback;
-        return primary;
-    };
+    std::vector<Font*> used;
     if (cps.empty()) lines.clear();
     for (char32_t cp : cps) {
         if (cp == '\r') continue;
         if (cp == '\n') { lines.emplace_back(); continue; }
         if (cp == '\t') cp = ' ';
-        TTF_Font* f = fontFor(cp);
-        int minx, maxx, miny, maxy, advance = 0;
-        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
-        lines.back().push_back({cp, f, advance});
+        Font* f = primary;
+        uint32_t index = primary->glyphIndex(cp);
+        if (!index && fallback) {
+            if (const uint32_t other = fallback->glyphIndex(cp)) {
+                f = fallback;
+                index = other;
+            }
+        }
+        lines.back().push_back({cp, f, index, f->advance(index)});
         if (std::find(used.begin(), used.end(), f) == used.end()) used.push_back(f);
     }
 
     // Greedy wrapping: break after the last space, or next to a CJK character, that fits.
     if (style.wrap && style.boxWidth > 0) {
+        const long box = long(style.boxWidth) * 64;
         std::vector<std::vector<Glyph>> wrapped;
         for (auto& line : lines) {
             std::vector<Glyph> current;
-            int width = 0;
+            long width = 0;
             bool wrappedHere = false;
             for (const Glyph& g : line) {
-                if (!current.empty() && width + g.advance > style.boxWidth && !isSpace(g.cp)) {
+                if (!current.empty() && width + g.advance > box && !isSpace(g.cp)) {
                     // Find the last break opportunity in the current line.
                     size_t cut = 0;
                     for (size_t k = current.size(); k > 0; --k) {
@@ -235,26 +297,23 @@ std::optional<SdlTextRasterizer::Layout> SdlTextRasterizer::layOut(const std::st
     Layout layout;
     int descent = 0;
     if (used.empty()) used.push_back(primary);
-    for (TTF_Font* f : used) {
-        layout.ascent = std::max(layout.ascent, TTF_FontAscent(f));
-        descent = std::max(descent, -TTF_FontDescent(f));
-        layout.lineHeight = std::max(layout.lineHeight, TTF_FontLineSkip(f));
+    for (Font* f : used) {
+        layout.ascent = std::max(layout.ascent, f->ascent);
+        descent = std::max(descent, f->descent);
+        layout.lineHeight = std::max(layout.lineHeight, f->lineSkip);
     }
     layout.lineHeight = std::max(layout.lineHeight, layout.ascent + descent);
     for (const auto& glyphs : lines) {
         Line line;
-        for (size_t i = 0; i < glyphs.size();) {
-            Run run;
-            run.font = glyphs[i].font;
-            std::u32string text;
-            while (i < glyphs.size() && glyphs[i].font == run.font) text.push_back(glyphs[i++].cp);
-            run.text = encodeUtf8(text);
-            int w = 0, h = 0;
-            if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) != 0) w = 0;
-            run.width = w;
-            line.width += w;
-            line.runs.push_back(std::move(run));
+        long pen = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const Glyph& g = glyphs[i];
+            // Pairs kern within one font only.
+            if (i > 0 && glyphs[i - 1].font == g.font) pen += g.font->kerning(glyphs[i - 1].index, g.index);
+            line.glyphs.push_back({g.font, g.index, pen});
+            pen += g.advance;
         }
+        line.width = std::max(0, ceilPixels(pen));
         layout.width = std::max(layout.width, line.width);
         layout.lines.push_back(std::move(line));
     }
@@ -262,18 +321,18 @@ std::optional<SdlTextRasterizer::Layout> SdlTextRasterizer::layOut(const std::st
     return layout;
 }
 
-std::pair<int, int> SdlTextRasterizer::pictureSize(const Layout& layout, const TextStyle& style) {
-    return {std::min(style.boxWidth > 0 ? style.boxWidth : layout.width, kMaxPictureSide),
-            std::min(style.boxHeight > 0 ? style.boxHeight : layout.height, kMaxPictureSide)};
+std::pair<int, int> FreeTypeTextRasterizer::pictureSize(const Layout& layout, const TextStyle& style) {
+    return {std::min(style.boxWidth > 0 ? style.boxWidth : layout.width, kMaxLabelSide),
+            std::min(style.boxHeight > 0 ? style.boxHeight : layout.height, kMaxLabelSide)};
 }
 
-std::optional<std::pair<int, int>> SdlTextRasterizer::measure(const std::string& utf8, const TextStyle& style) {
+std::optional<std::pair<int, int>> FreeTypeTextRasterizer::measure(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
     return pictureSize(*layout, style);
 }
 
-std::optional<TextMetrics> SdlTextRasterizer::metrics(const std::string& utf8, const TextStyle& style) {
+std::optional<TextMetrics> FreeTypeTextRasterizer::metrics(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
     TextMetrics m;
@@ -285,7 +344,7 @@ std::optional<TextMetrics> SdlTextRasterizer::metrics(const std::string& utf8, c
     return m;
 }
 
-std::optional<Image> SdlTextRasterizer::render(const std::string& utf8, const TextStyle& style) {
+std::optional<Image> FreeTypeTextRasterizer::render(const std::string& utf8, const TextStyle& style) {
     auto layout = layOut(utf8, style);
     if (!layout) return std::nullopt;
     const auto [w, h] = pictureSize(*layout, style);
@@ -299,7 +358,6 @@ std::optional<Image> SdlTextRasterizer::render(const std::string& utf8, const Te
     if (style.vAlign == TextVAlignment::Center) top = (h - layout->height) / 2;
     else if (style.vAlign == TextVAlignment::Bottom) top = h - layout->height;
 
-    const SDL_Color white{255, 255, 255, 255};
     for (size_t li = 0; li < layout->lines.size(); ++li) {
         const Line& line = layout->lines[li];
         int x = 0;
@@ -307,36 +365,34 @@ std::optional<Image> SdlTextRasterizer::render(const std::string& utf8, const Te
         else if (style.hAlign == TextHAlignment::Right) x = w - line.width;
         const int lineTop = top + static_cast<int>(li) * layout->lineHeight;
         if (lineTop >= h || lineTop + layout->lineHeight <= 0) continue;
-        for (const Run& run : line.runs) {
-            if (run.text.empty() || x >= w) { x += run.width; continue; }
-            SDL_Surface* raw = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), white);
-            if (!raw) {
-                log("TextRasterizer: cannot draw text: %s", TTF_GetError());
-                x += run.width;
+        // Glyphs of every font share the line's baseline.
+        const int baseline = lineTop + layout->ascent;
+        for (const Placed& p : line.glyphs) {
+            const int penX = x + static_cast<int>((p.penX + 32) >> 6);
+            if (penX >= w) break;
+            FT_Face face = p.font->face;
+            if (FT_Load_Glyph(face, p.index, kLoadFlags) != 0) continue;
+            if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
                 continue;
-            }
-            SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-            if (!s) { x += run.width; continue; }
-            // Runs of different fonts share the line's baseline.
-            const int y0 = lineTop + layout->ascent - TTF_FontAscent(run.font);
-            SDL_LockSurface(s);
-            for (int sy = 0; sy < s->h; ++sy) {
-                const int ty = y0 + sy;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+            const int left = penX + face->glyph->bitmap_left;
+            const int glyphTop = baseline - face->glyph->bitmap_top;
+            for (unsigned gy = 0; gy < bitmap.rows; ++gy) {
+                const int ty = glyphTop + static_cast<int>(gy);
                 if (ty < 0 || ty >= h) continue;
-                const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(sy) * s->pitch;
-                for (int sx = 0; sx < s->w; ++sx) {
-                    const int tx = x + sx;
+                const uint8_t* row = bitmap.buffer + static_cast<long>(gy) * bitmap.pitch;
+                for (unsigned gx = 0; gx < bitmap.width; ++gx) {
+                    const int tx = left + static_cast<int>(gx);
                     if (tx < 0 || tx >= w) continue;
-                    const unsigned a = row[sx * 4 + 3];
+                    const unsigned a = row[gx];
                     if (a == 0) continue;
+                    // Overlapping glyphs (kerned pairs) add up as ink over ink.
                     uint8_t& dst = pixels[(static_cast<size_t>(ty) * w + tx) * 4 + 3];
                     dst = static_cast<uint8_t>(a + dst * (255 - a) / 255);
                 }
             }
-            SDL_UnlockSurface(s);
-            SDL_FreeSurface(s);
-            x += run.width;
         }
     }
     return Image(w, h, std::move(pixels));
