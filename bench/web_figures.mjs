@@ -10,8 +10,9 @@
 //                              [--out build/web/figures]
 //
 // The page's frame time is what one animation frame costs the engine (input, update, drawing
-// calls), not the time between frames; the runner's is the wall time of a drawn frame (its
-// SPLASHKIN_DRAW_FRAMES=1 runs of two lengths, one taken from the other).
+// calls; WebGL draws in the browser's GPU process), not the time between frames; the runner's is
+// the wall time of a drawn frame on its GL ES 2 and software renderers (its SPLASHKIN_DRAW_FRAMES=1
+// runs of two lengths, one taken from the other).
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -121,10 +122,14 @@ async function pageFigures() {
   return out;
 }
 
-function runnerSeconds(scene, waitSeconds) {
+// The runner's renderers: the GL ES 2 one (what the page draws with, here in an EGL context) and
+// SDL's software one (what a headless run picks without a GPU).
+const RUNNER_RENDERERS = ['gles2', 'software'];
+
+function runnerSeconds(scene, waitSeconds, renderer) {
   const script = scene.taps.map(([x, y]) => `tap ${x} ${y}\nwait ${SETTLE_SECONDS}\n`).join('') + `wait ${waitSeconds}\n`;
   const start = process.hrtime.bigint();
-  execFileSync(args.runner, ['--frame', '640x960', '--lang', 'en'],
+  execFileSync(args.runner, ['--frame', '640x960', '--lang', 'en', '--renderer', renderer],
     { input: 'wait 1.5\n' + script, env: { ...process.env, SPLASHKIN_DRAW_FRAMES: '1' }, stdio: ['pipe', 'ignore', 'ignore'] });
   return Number(process.hrtime.bigint() - start) / 1e9;
 }
@@ -132,8 +137,11 @@ function runnerSeconds(scene, waitSeconds) {
 function runnerFigures() {
   const out = {};
   for (const scene of SCENES) {
-    const short = runnerSeconds(scene, 1), long = runnerSeconds(scene, 1 + seconds);
-    out[scene.name] = { meanMs: ((long - short) * 1000) / (seconds * 60) };
+    out[scene.name] = {};
+    for (const renderer of RUNNER_RENDERERS) {
+      const short = runnerSeconds(scene, 1, renderer), long = runnerSeconds(scene, 1 + seconds, renderer);
+      out[scene.name][renderer] = { meanMs: ((long - short) * 1000) / (seconds * 60) };
+    }
   }
   return out;
 }
@@ -156,10 +164,10 @@ console.log(`first frame drawn, from the receiver (gzipped), a fresh browser eac
             `over loopback, ${figures.loading.phoneNetworkMs.toFixed(0)} ms over an emulated 4G network (9 Mbit/s, 20 ms)`);
 const first = figures.page.firstFrameMs;
 console.log(`first frame drawn, from a plain file server, then reloaded: ${first.map((ms) => ms.toFixed(0)).join(', ')} ms`);
-console.log('scene            page ms/frame (fps)    runner ms/frame');
+console.log('scene            page ms/frame (fps)    runner ms/frame: ' + RUNNER_RENDERERS.join(', '));
 for (const scene of SCENES) {
   const p = figures.page.scenes[scene.name], r = figures.runner[scene.name];
   console.log(`${scene.name.padEnd(17)}${p.meanMs.toFixed(2).padStart(8)} (${p.framesPerSecond.toFixed(0)})` +
-              `${r.meanMs.toFixed(2).padStart(18)}`);
+              RUNNER_RENDERERS.map((name, i) => r[name].meanMs.toFixed(2).padStart(i ? 10 : 18)).join(''));
 }
 console.log(`figures.json and the page's shots are in ${args.out}`);
