@@ -26,6 +26,15 @@ struct TexturedQuad {
     BlendFunc blend = BlendFunc::alphaNonPremultiplied();
 };
 
+/// A quad's four corners, top left, top right, bottom right, bottom left (drawn as the triangles
+/// 0 1 2 and 0 2 3): where each sits in the node's points and the texel it shows, in the
+/// texture's pixels (origin top left), with the flips and a turned picture applied.
+struct QuadCorners {
+    Vec2 position[4];
+    Vec2 texel[4];
+};
+QuadCorners quadCorners(const TexturedQuad& quad);
+
 /// A corner of a triangle batch (particles and other many-quad drawing).
 struct Vertex2D {
     Vec2 position;   // in the node's points

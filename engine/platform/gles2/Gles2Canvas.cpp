@@ -47,30 +47,15 @@ void Gles2Canvas::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
     const Gles2Picture picture = device->pictureFor(*q.texture);
     if (!picture) return;
     const AffineTransform m = toWindow.then(toPixels);
-    const float x0 = q.offset.x, y0 = q.offset.y;
-    const float x1 = x0 + q.size.width, y1 = y0 + q.size.height;
-    // Corners TL, TR, BR, BL with the picture's own (u right, v down) fractions.
-    const Vec2 corners[4] = {m.apply(Vec2{x0, y1}), m.apply(Vec2{x1, y1}), m.apply(Vec2{x1, y0}), m.apply(Vec2{x0, y0})};
-    for (const Vec2& p : corners)
-        if (!finite(p)) return;
-    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    const QuadCorners corners = quadCorners(q);
+    Vec2 at[4];
+    for (int i = 0; i < 4; ++i)
+        if (!finite(at[i] = m.apply(corners.position[i]))) return;
     const float texW = float(q.texture->pixelsWide()), texH = float(q.texture->pixelsHigh());
-    const Rect& r = q.pixelRect;
     const Color4B color = quadColor(q.tint, q.blend);
     Gles2Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        const float u = q.flipX ? 1 - us[i] : us[i];
-        const float vv = q.flipY ? 1 - vs[i] : vs[i];
-        float tx, ty;
-        if (q.rotated) {  // upright (U, V) sits at (height - V, U) of the stored region
-            tx = r.origin.x + (1 - vv) * r.size.height;
-            ty = r.origin.y + u * r.size.width;
-        } else {
-            tx = r.origin.x + u * r.size.width;
-            ty = r.origin.y + vv * r.size.height;
-        }
-        v[i] = corner(corners[i], picture.u(tx / texW), picture.v(ty / texH), color);
-    }
+    for (int i = 0; i < 4; ++i)
+        v[i] = corner(at[i], picture.u(corners.texel[i].x / texW), picture.v(corners.texel[i].y / texH), color);
     const Gles2Blend blend = Gles2Blend::of(q.blend);
     if (hidesWhatIsBeneath(picture, q.tint, q.blend)) {
         device->appendTriangles(surface, picture.texture, Gles2Blend::of(kReplace), v, 4, kQuadIndices, 6, &blend);

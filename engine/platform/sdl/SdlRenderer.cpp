@@ -453,28 +453,13 @@ void SdlRenderer::drawQuad(const AffineTransform& toWindow, const TexturedQuad& 
 
 void SdlRenderer::drawQuadGeometry(SDL_Texture* tex, const TexturedQuad& q, const AffineTransform& m,
                                    int texW, int texH) {
-    const float x0 = q.offset.x, y0 = q.offset.y;
-    const float x1 = x0 + q.size.width, y1 = y0 + q.size.height;
-    // Corners TL, TR, BR, BL with the picture's own (u right, v down) fractions.
-    const Vec2 corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-    const Rect& r = q.pixelRect;
+    const QuadCorners corners = quadCorners(q);
     const SDL_Color color = vertexColor(q.tint, q.blend);
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        const float u = q.flipX ? 1 - us[i] : us[i];
-        const float vv = q.flipY ? 1 - vs[i] : vs[i];
-        float tx, ty;
-        if (q.rotated) {  // upright (U, V) sits at (height - V, U) of the stored region
-            tx = r.origin.x + (1 - vv) * r.size.height;
-            ty = r.origin.y + u * r.size.width;
-        } else {
-            tx = r.origin.x + u * r.size.width;
-            ty = r.origin.y + vv * r.size.height;
-        }
-        v[i].position = toPoint(m.apply(corners[i]));
+        v[i].position = toPoint(m.apply(corners.position[i]));
         v[i].color = color;
-        v[i].tex_coord = SDL_FPoint{tx / texW, ty / texH};
+        v[i].tex_coord = SDL_FPoint{corners.texel[i].x / texW, corners.texel[i].y / texH};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     if (!renderGeometry(tex, texW, texH, v, 4, indices, 6)) log("renderer: cannot draw a quad (%s)", SDL_GetError());
