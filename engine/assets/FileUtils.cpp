@@ -226,9 +226,7 @@ void FileUtils::writeWritableFileInBackground(const std::string& name, BytesMake
         return std::string();
     };
     if (!kHaveThreads) {  // no thread to give it to: written now
-        const std::string failure = write();
-        if (!failure.empty()) log("FileUtils: %s", failure.c_str());
-        else if (writtenObserver_) writtenObserver_(path);
+        backgroundWriteEnded(path, write());
         return;
     }
     std::shared_future<std::string> written = std::async(std::launch::async, std::move(write)).share();
@@ -245,7 +243,11 @@ void FileUtils::waitForWrite(const std::string& path) const {
         write = it->second;
         backgroundWrites_.erase(it);
     }
-    if (const std::string& failure = write.get(); !failure.empty()) log("FileUtils: %s", failure.c_str());
+    backgroundWriteEnded(path, write.get());
+}
+
+void FileUtils::backgroundWriteEnded(const std::string& path, const std::string& failure) const {
+    if (!failure.empty()) log("FileUtils: %s", failure.c_str());
     else if (writtenObserver_) writtenObserver_(path);
 }
 

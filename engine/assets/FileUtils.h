@@ -99,6 +99,8 @@ private:
     FileUtils();
     /// Waits for a background write of that full path, logging its failure.
     void waitForWrite(const std::string& path) const;
+    /// A background write is over: its failure logged, or the observer told.
+    void backgroundWriteEnded(const std::string& path, const std::string& failure) const;
     void noteWrite(const std::string& path) const;
 
     std::string assetDir_;
